@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace orvane {
+
+// Key comparators of the indexed table. A and B address the same field in two
+// records; Len is the field's declared length in bytes. The result is -1 when
+// A sorts first, 0 when equal, +1 when A sorts after B; the `Inverses` twins
+// give the opposite sign so that an index keyed on them runs descending.
+// No routine reads outside Len bytes, except ComparaisonString, which reads a
+// short string of any capacity when Len is 0.
+using TypeComparaison = std::int32_t (*)(const void* A, const void* B, std::int32_t Len);
+
+// Len bytes as unsigned values.
+std::int32_t ComparaisonCaracteres(const void* A, const void* B, std::int32_t Len);
+std::int32_t ComparaisonCaracteresInverses(const void* A, const void* B, std::int32_t Len);
+
+// Two short strings (length byte then characters), ASCII capitals folded to
+// small letters; a text that begins the other sorts first. When Len > 0 the
+// field holds Len bytes, so a length byte above Len - 1 counts as Len - 1.
+std::int32_t ComparaisonString(const void* A, const void* B, std::int32_t Len);
+
+// Two short strings, each ending at its length or at a zero character,
+// compared on at most Len characters with ASCII letters of either case alike.
+std::int32_t ComparaisonNString(const void* A, const void* B, std::int32_t Len);
+
+// Zero-terminated texts of at most Len bytes, as unsigned bytes.
+std::int32_t ComparaisonChaines(const void* A, const void* B, std::int32_t Len);
+
+// As ComparaisonChaines, after upper-casing in the Windows-1252 character set
+// (letters with accents included).
+std::int32_t ComparaisonAlphabetique(const void* A, const void* B, std::int32_t Len);
+
+// Len bytes as booleans: false (0) before true (any other value).
+std::int32_t ComparaisonBooleens(const void* A, const void* B, std::int32_t Len);
+std::int32_t ComparaisonBooleensInverses(const void* A, const void* B, std::int32_t Len);
+
+// Runs of little-endian integers: unsigned 32-bit, unsigned 16-bit, signed 32-bit.
+std::int32_t ComparaisonCardinaux(const void* A, const void* B, std::int32_t Len);
+std::int32_t ComparaisonMots(const void* A, const void* B, std::int32_t Len);
+std::int32_t ComparaisonCardinauxInverses(const void* A, const void* B, std::int32_t Len);
+std::int32_t ComparaisonEntiers(const void* A, const void* B, std::int32_t Len);
+
+// Runs of 10-byte x87 extended reals; a NaN compares equal to anything.
+std::int32_t ComparaisonReels(const void* A, const void* B, std::int32_t Len);
+
+std::int32_t ComparaisonEntiersLongs(const void* A, const void* B, std::int32_t Len);
+std::int32_t ComparaisonEntiersLongsInverses(const void* A, const void* B, std::int32_t Len);
+
+// Runs of date-times (8-byte IEEE doubles); a NaN compares equal to anything.
+std::int32_t ComparaisonDates(const void* A, const void* B, std::int32_t Len);
+std::int32_t ComparaisonDatesInverses(const void* A, const void* B, std::int32_t Len);
+
+// The seventeen routines by name, in their fixed order.
+struct TypeNomComparaison {
+    std::string_view Nom;
+    TypeComparaison Comparaison;
+};
+
+inline constexpr std::array<TypeNomComparaison, 17> TableComparaisons{{
+    {"ComparaisonCaracteres", &ComparaisonCaracteres},
+    {"ComparaisonCaracteresInverses", &ComparaisonCaracteresInverses},
+    {"ComparaisonString", &ComparaisonString},
+    {"ComparaisonNString", &ComparaisonNString},
+    {"ComparaisonChaines", &ComparaisonChaines},
+    {"ComparaisonAlphabetique", &ComparaisonAlphabetique},
+    {"ComparaisonBooleens", &ComparaisonBooleens},
+    {"ComparaisonBooleensInverses", &ComparaisonBooleensInverses},
+    {"ComparaisonCardinaux", &ComparaisonCardinaux},
+    {"ComparaisonMots", &ComparaisonMots},
+    {"ComparaisonCardinauxInverses", &ComparaisonCardinauxInverses},
+    {"ComparaisonEntiers", &ComparaisonEntiers},
+    {"ComparaisonReels", &ComparaisonReels},
+    {"ComparaisonEntiersLongs", &ComparaisonEntiersLongs},
+    {"ComparaisonEntiersLongsInverses", &ComparaisonEntiersLongsInverses},
+    {"ComparaisonDates", &ComparaisonDates},
+    {"ComparaisonDatesInverses", &ComparaisonDatesInverses},
+}};
+
+} // namespace orvane
