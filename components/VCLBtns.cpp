@@ -1,0 +1,7 @@
+#include "components/VCLBtns.h"
+
+namespace orvane {
+
+TGlyphCache* SharedGlyphCache = nullptr;
+
+} // namespace orvane

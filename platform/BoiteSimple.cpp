@@ -1,0 +1,41 @@
+#include "platform/BoiteSimple.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace orvane::platform {
+
+namespace {
+
+void boiteQt(const QString& texte)
+{
+    QMessageBox boite(QMessageBox::NoIcon, QCoreApplication::applicationName(), texte, QMessageBox::Ok,
+                      QApplication::activeWindow());
+    // The text is shown as given, never read as markup.
+    boite.setTextFormat(Qt::PlainText);
+    boite.exec();
+}
+
+FonctionBoiteSimple& fonctionCourante()
+{
+    static FonctionBoiteSimple fonction = boiteQt;
+    return fonction;
+}
+
+} // namespace
+
+void MontrerMessage(const QString& texte)
+{
+    fonctionCourante()(texte);
+}
+
+FonctionBoiteSimple RemplacerBoiteSimple(FonctionBoiteSimple fonction)
+{
+    FonctionBoiteSimple precedente = std::move(fonctionCourante());
+    fonctionCourante() = fonction ? std::move(fonction) : FonctionBoiteSimple(boiteQt);
+    return precedente;
+}
+
+} // namespace orvane::platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace orvane::platform {
+
+// The class library's plain message box: the text, an OK button, the
+// program's name as caption, no picture. Only the login dialog's refusals and
+// the row list's warnings about column names use it; every other message
+// goes through the program's own message box.
+void MontrerMessage(const QString& texte);
+
+// What MontrerMessage runs. Tests put a recorder in its place; an empty
+// function puts the QMessageBox back. Gives the previous one.
+using FonctionBoiteSimple = std::function<void(const QString& texte)>;
+FonctionBoiteSimple RemplacerBoiteSimple(FonctionBoiteSimple fonction);
+
+} // namespace orvane::platform

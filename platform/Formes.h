@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace orvane::platform {
+
+// A notification: the control or form it comes from.
+using TNotifyEvent = std::function<void(QObject* Sender)>;
+
+// Modal results of a form. mrNone keeps a modal form open.
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+
+// The form a control lies on: its top-level window.
+QWidget* FormeDe(QWidget* controle);
+
+// Sets a form's modal result as the class library does: a form shown
+// modally (a QDialog in exec) closes with any result but mrNone; mrNone
+// keeps it open. False when the control lies on no dialog.
+bool DefinirResultatModal(QWidget* controle, TModalResult resultat);
+
+} // namespace orvane::platform

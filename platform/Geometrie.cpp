@@ -1,0 +1,28 @@
+#include "platform/Geometrie.h"
+
+#include <algorithm>
+
+namespace orvane::platform {
+
+TRect IntersectRect(const TRect& a, const TRect& b)
+{
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+    if (r.IsEmpty())
+        return TRect{};
+    return r;
+}
+
+QRect VersQRect(const TRect& r)
+{
+    if (r.IsEmpty())
+        return QRect();
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+
+TRect DepuisQRect(const QRect& r)
+{
+    return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+} // namespace orvane::platform
