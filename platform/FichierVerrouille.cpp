@@ -1,0 +1,228 @@
+#include "platform/FichierVerrouille.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+// What the share lock guarantees, and where it stops.
+//
+// The server and the workstations exclude one another only by the exclusive
+// opening of the shared file; on Windows the file system refuses the second
+// open. POSIX has no share modes, so every opener of the file here takes a
+// lock over the whole file right after open(): a write lock for an exclusive
+// opener, a read lock for a sharing one, always with F_OFD_SETLK, which never
+// waits. Callers that want to wait retry, so that a program that hangs while
+// holding the file cannot hang us with it.
+//
+// Why open-file-description locks and not the classic fcntl (F_SETLK) locks:
+// classic locks belong to the process, so two opens of the same file in one
+// process never conflict, and closing ANY descriptor of the file silently
+// drops every lock the process holds on it, even one taken through another
+// descriptor (a library that merely stats-and-closes the file would unlock us).
+// An OFD lock belongs to the open file description: two opens in one process
+// conflict exactly as two processes do, and the lock goes only when the last
+// descriptor of that description closes. flock() would also be per
+// description, but on NFS Linux emulates it with byte-range locks and on some
+// other network file systems it is local to the client, which is worse than
+// useless for a file shared over the network.
+//
+// Local file systems (ext4, xfs, btrfs, tmpfs): the lock is exact and atomic;
+// it dies with the process, so a crashed holder never leaves the file locked.
+//
+// NFS: OFD locks travel to the server through the NLM protocol (v3) or the
+// protocol itself (v4) like any POSIX lock, so clients on different machines
+// exclude one another, provided the lock service runs on both sides. Without
+// it the kernel answers ENOLCK (or, with the "nolock" mount option, keeps the
+// lock local to the client, and then nothing excludes two machines: nothing
+// we can detect). We treat ENOLCK as a refusal rather than run unlocked. After
+// a client crash the server may keep its lock until its lease or grace period
+// ends; openers see the file busy until then.
+//
+// SMB/CIFS: the Linux client maps the lock onto a byte-range lock on the
+// Windows server, which Windows programs honour; with "nobrl" it stays local.
+//
+// The lock is advisory: it keeps out only programs that lock too. Every program
+// that opens the control file goes through this open.
+
+namespace orvane::platform {
+
+namespace {
+
+int DrapeauxOuverture(FichierVerrouille::Acces acces)
+{
+    switch (acces) {
+    case FichierVerrouille::Acces::Lecture: return O_RDONLY;
+    case FichierVerrouille::Acces::Ecriture: return O_WRONLY;
+    case FichierVerrouille::Acces::LectureEcriture: return O_RDWR;
+    }
+    return O_RDONLY;
+}
+
+// A write lock needs a descriptor open for writing and a read lock one open for
+// reading; a read-only exclusive opener therefore takes a read lock, which still
+// keeps out every opener that writes. A write-only sharing opener cannot take a
+// read lock and takes none.
+short TypeVerrou(FichierVerrouille::Acces acces, FichierVerrouille::Partage partage)
+{
+    const bool peutLire = acces != FichierVerrouille::Acces::Ecriture;
+    const bool peutEcrire = acces != FichierVerrouille::Acces::Lecture;
+    if (partage == FichierVerrouille::Partage::Exclusif)
+        return peutEcrire ? F_WRLCK : F_RDLCK;
+    return peutLire ? F_RDLCK : F_UNLCK;
+}
+
+FichierVerrouille::Resultat ResultatOuverture(int erreur)
+{
+    switch (erreur) {
+    case ENOENT:
+    case ENOTDIR:
+        return FichierVerrouille::Resultat::Absent;
+    default:
+        return FichierVerrouille::Resultat::Refuse;
+    }
+}
+
+FichierVerrouille::Resultat ResultatVerrou(int erreur)
+{
+    // EAGAIN and EACCES both mean "a conflicting lock is held" for F_OFD_SETLK.
+    if (erreur == EAGAIN || erreur == EACCES)
+        return FichierVerrouille::Resultat::Occupe;
+    return FichierVerrouille::Resultat::Refuse;
+}
+
+} // namespace
+
+FichierVerrouille::Ouverture FichierVerrouille::Ouvrir(const QString& chemin, Acces acces, Partage partage)
+{
+    return OuvrirAvec(chemin, acces, partage, false);
+}
+
+FichierVerrouille::Ouverture FichierVerrouille::Creer(const QString& chemin, Acces acces, Partage partage)
+{
+    if (acces == Acces::Lecture)
+        return {Resultat::Refuse, EBADF, nullptr};
+    return OuvrirAvec(chemin, acces, partage, true);
+}
+
+FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin, Acces acces, Partage partage,
+                                                           bool creer)
+{
+    const QByteArray nom = QFile::encodeName(chemin);
+    if (nom.isEmpty())
+        return {Resultat::Absent, ENOENT, nullptr};
+
+    // Never O_TRUNC: that would empty the file before we know whether somebody
+    // else holds it. Creation truncates below, once the lock is ours.
+    int drapeaux = DrapeauxOuverture(acces) | O_CLOEXEC | O_NOCTTY;
+    if (creer)
+        drapeaux |= O_CREAT;
+    int descripteur;
+    do {
+        descripteur = ::open(nom.constData(), drapeaux, 0666);
+    } while (descripteur < 0 && errno == EINTR);
+    if (descripteur < 0) {
+        const int erreur = errno;
+        return {ResultatOuverture(erreur), erreur, nullptr};
+    }
+    std::unique_ptr<FichierVerrouille> fichier(new FichierVerrouille(descripteur, acces));
+
+    struct stat etat {};
+    if (::fstat(descripteur, &etat) != 0 || !S_ISREG(etat.st_mode))
+        return {Resultat::Refuse, EINVAL, nullptr};
+
+    const short type = TypeVerrou(acces, partage);
+    if (type != F_UNLCK) {
+        struct flock verrou {};
+        verrou.l_type = type;
+        verrou.l_whence = SEEK_SET;
+        verrou.l_start = 0;
+        verrou.l_len = 0; // to the end of the file, however long it grows
+        if (::fcntl(descripteur, F_OFD_SETLK, &verrou) != 0) {
+            const int erreur = errno;
+            return {ResultatVerrou(erreur), erreur, nullptr};
+        }
+    }
+
+    if (creer && !fichier->Tronquer(0)) {
+        const int erreur = errno;
+        return {Resultat::Refuse, erreur, nullptr};
+    }
+    return {Resultat::Ouvert, 0, std::move(fichier)};
+}
+
+FichierVerrouille::~FichierVerrouille()
+{
+    // The lock goes with the last descriptor of the description: this one.
+    ::close(descripteur_);
+}
+
+std::int64_t FichierVerrouille::Lire(void* tampon, std::int64_t nombre)
+{
+    auto* octets = static_cast<char*>(tampon);
+    std::int64_t lus = 0;
+    while (lus < nombre) {
+        const ssize_t n = ::read(descripteur_, octets + lus, static_cast<size_t>(nombre - lus));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        lus += n;
+    }
+    return lus;
+}
+
+std::int64_t FichierVerrouille::Ecrire(const void* tampon, std::int64_t nombre)
+{
+    const auto* octets = static_cast<const char*>(tampon);
+    std::int64_t ecrits = 0;
+    while (ecrits < nombre) {
+        const ssize_t n = ::write(descripteur_, octets + ecrits, static_cast<size_t>(nombre - ecrits));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        ecrits += n;
+    }
+    return ecrits;
+}
+
+std::int64_t FichierVerrouille::Positionner(std::int64_t decalage, Origine origine)
+{
+    int depuis = SEEK_SET;
+    if (origine == Origine::Courante)
+        depuis = SEEK_CUR;
+    else if (origine == Origine::Fin)
+        depuis = SEEK_END;
+    const off_t position = ::lseek(descripteur_, static_cast<off_t>(decalage), depuis);
+    return position < 0 ? -1 : static_cast<std::int64_t>(position);
+}
+
+std::int64_t FichierVerrouille::Position() const
+{
+    const off_t position = ::lseek(descripteur_, 0, SEEK_CUR);
+    return position < 0 ? -1 : static_cast<std::int64_t>(position);
+}
+
+std::int64_t FichierVerrouille::Taille() const
+{
+    struct stat etat {};
+    if (::fstat(descripteur_, &etat) != 0)
+        return -1;
+    return static_cast<std::int64_t>(etat.st_size);
+}
+
+bool FichierVerrouille::Tronquer(std::int64_t taille)
+{
+    if (taille < 0)
+        return false;
+    int resultat;
+    do {
+        resultat = ::ftruncate(descripteur_, static_cast<off_t>(taille));
+    } while (resultat != 0 && errno == EINTR);
+    return resultat == 0;
+}
+
+} // namespace orvane::platform
