@@ -1,0 +1,7 @@
+#include "connections/Initnet.h"
+
+namespace orvane {
+
+bool ModeServeur = false;
+
+} // namespace orvane

@@ -1,0 +1,318 @@
+#pragma once
+
+// The shared control file "Orvane.Aut" and the server's side of the
+// connection protocol.
+//
+// The control file is the only channel between the server and the product's
+// workstation programs. Every access to it, by anyone, is a transaction:
+// open it read-write and exclusively (that open is the lock), read it whole,
+// work on the in-memory tables, write it back whole from byte 0, close it.
+// Its layout: a 112-byte header, NbUtilisateurs user records of 54 bytes,
+// NbConnexions connection records of 68 bytes, then possibly bytes left over
+// from an earlier, longer content, which nobody reads. The file is never
+// truncated or deleted.
+//
+// A workstation writes a request (state 2 or 3) for its own machine ident;
+// the server's pass, every 8000 ms, answers it (0, 1 or 4), and every 225th
+// pass removes the admitted records whose alive flag was not set again.
+
+#include <QByteArray>
+#include <QString>
+
+#include "base/Codages.h"
+#include "base/Flux.h"
+#include "base/Version.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <string_view>
+
+namespace orvane {
+
+static_assert(std::endian::native == std::endian::little,
+              "the control file's records are read and written as little-endian memory images");
+static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559,
+              "date-times are IEEE 754 doubles in the control file");
+
+// Days since 30 December 1899 00:00, the time of day as the fraction.
+using TypeDateHeure = double;
+
+using TypeStatut = std::uint8_t;
+inline constexpr TypeStatut StatutModification = 0;
+inline constexpr TypeStatut StatutConsultationPrioritaire = 1;
+inline constexpr TypeStatut StatutConsultation = 2;
+
+using TypeEtat = std::uint8_t;
+inline constexpr TypeEtat EtatModification = 0;
+inline constexpr TypeEtat EtatConsultation = 1;
+inline constexpr TypeEtat EtatDemandeModification = 2;
+inline constexpr TypeEtat EtatDemandeConsultation = 3;
+inline constexpr TypeEtat EtatRefuse = 4;
+
+// Records come from other programs: the length byte is outside input.
+// Everything that compares, folds or shows the text goes through Octets(),
+// which never trusts the length beyond the capacity; the raw bytes, the
+// length byte included, are kept as they are for the write-back.
+#pragma pack(push, 1)
+template <std::size_t Capacite>
+struct ChaineCourte {
+    std::uint8_t Longueur;
+    char Caracteres[Capacite];
+
+    static constexpr std::size_t capacite() { return Capacite; }
+    std::size_t Taille() const { return std::min<std::size_t>(Longueur, Capacite); }
+    std::string_view Octets() const { return {Caracteres, Taille()}; }
+    bool Vide() const { return Taille() == 0; }
+
+    // Keeps only as many bytes as fit; the bytes behind the text are left
+    // as they were.
+    void Affecter(std::string_view Texte)
+    {
+        const std::size_t N = std::min(Texte.size(), Capacite);
+        std::memcpy(Caracteres, Texte.data(), N);
+        Longueur = static_cast<std::uint8_t>(N);
+    }
+};
+#pragma pack(pop)
+
+// Text of records is in the Windows ANSI code page.
+QString TexteDepuisAnsi(std::string_view Octets);
+QByteArray AnsiDepuisTexte(const QString& Texte);
+
+template <std::size_t N>
+QString TexteDe(const ChaineCourte<N>& Chaine)
+{
+    return TexteDepuisAnsi(Chaine.Octets());
+}
+
+#pragma pack(push, 1)
+
+struct TypeEntete {
+    std::uint16_t VersionFichier;
+    std::uint16_t SousVersionFichier;
+    std::uint16_t NbUtilisateurs;
+    std::uint16_t NbConnexions;
+    std::uint16_t RevisionFichier;
+    std::uint8_t Reserve[102];
+};
+
+struct TypeUtilisateur {
+    ChaineCourte<32> Nom;
+    ChaineCourte<3> Code;
+    TypeStatut Statut;
+    TypeSecretCode MotDePasse;
+};
+
+struct TypeConnexion {
+    ChaineCourte<3> Code;
+    ChaineCourte<32> Nom;
+    std::uint8_t Inutilise1[3];
+    TypeDateHeure Ident;
+    TypeEtat Etat;
+    std::uint8_t Inutilise2[3];
+    TypeDateHeure HeureConnexion;
+    std::int32_t Reserve;
+    std::int32_t Actif;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(TypeEntete) == 112);
+static_assert(offsetof(TypeEntete, NbUtilisateurs) == 4);
+static_assert(offsetof(TypeEntete, NbConnexions) == 6);
+static_assert(offsetof(TypeEntete, RevisionFichier) == 8);
+static_assert(offsetof(TypeEntete, Reserve) == 10);
+
+static_assert(sizeof(TypeUtilisateur) == 54);
+static_assert(offsetof(TypeUtilisateur, Code) == 33);
+static_assert(offsetof(TypeUtilisateur, Statut) == 37);
+static_assert(offsetof(TypeUtilisateur, MotDePasse) == 38);
+
+static_assert(sizeof(TypeConnexion) == 68);
+static_assert(offsetof(TypeConnexion, Nom) == 4);
+static_assert(offsetof(TypeConnexion, Inutilise1) == 37);
+static_assert(offsetof(TypeConnexion, Ident) == 40);
+static_assert(offsetof(TypeConnexion, Etat) == 48);
+static_assert(offsetof(TypeConnexion, HeureConnexion) == 52);
+static_assert(offsetof(TypeConnexion, Reserve) == 60);
+static_assert(offsetof(TypeConnexion, Actif) == 64);
+
+static_assert(std::is_trivially_copyable_v<TypeEntete>);
+static_assert(std::is_trivially_copyable_v<TypeUtilisateur>);
+static_assert(std::is_trivially_copyable_v<TypeConnexion>);
+
+class TZokTimer;
+
+inline constexpr std::int64_t TailleEntete = sizeof(TypeEntete);
+inline constexpr std::int64_t TailleUtilisateur = sizeof(TypeUtilisateur);
+inline constexpr std::int64_t TailleConnexion = sizeof(TypeConnexion);
+// The header counts records in 16 bits.
+inline constexpr std::uint32_t MaxEnregistrements = 65535;
+
+// ---------------------------------------------------------------------------
+// The control file.
+
+// Full path of the control file, set once by the start-up.
+extern QString NomFichierReseau;
+// Holds a stream only while the file is open (inside a transaction).
+extern TypeFlux FluxReseau;
+// The header as last read, prepared and written.
+extern TypeEntete Entete;
+
+using TypeProcedure = void (*)();
+// Called before every write-back; holds PreparerEntete from the start.
+extern TypeProcedure SurEcrireEntete;
+
+bool FichierReseauExiste();
+
+// Opens the existing file read-write and exclusively, waiting while another
+// program holds it when Attendre is true (for a bounded time). False when
+// there is no file, or it stayed held, or it cannot be opened.
+bool OuvrirFichierReseau(bool Attendre);
+
+enum class TypeCreation {
+    Creee,     // the file now exists with its initial image; nothing is left open
+    Existante, // a file is already there: it was not touched
+    Echec,     // the file could not be created
+};
+
+// Creates an absent file with its whole initial image (Entete, then the
+// tables, as EcrireFichierReseau writes them) in one step: the image is
+// written and flushed under a temporary name in the same directory and then
+// linked to the file's name, so no program ever sees it empty or half
+// written, and a file that appeared meanwhile is never overwritten.
+TypeCreation CreerFichierReseau();
+
+void FermerFichierReseau();
+
+// Reads the open file into Entete and both tables. False, with Entete and the
+// tables left as they were, when the file is shorter than its header or the
+// header announces users of which not one whole record is there; otherwise
+// the whole records present are loaded and a missing tail is ignored.
+bool LireFichierReseau();
+
+// Writes Entete and both tables over the open file from byte 0 as one buffer
+// and flushes it; the file is never truncated. False when any of it failed.
+bool EcrireFichierReseau();
+
+// The format words 2, 2, 3 and the counts of the tables; the reserved bytes
+// are left alone.
+void PreparerEntete();
+
+// ---------------------------------------------------------------------------
+// Transactions. The file is open exactly while NiveauAccesReseau > 0, and the
+// server's timer is suspended meanwhile.
+
+extern std::int32_t NiveauAccesReseau;
+// The main window's timer, while it exists; suspended during transactions.
+extern TZokTimer* TimerReseau;
+extern ChaineCourte<3> CodeSauve;
+extern TypeDateHeure IdentSauve;
+
+// Begins a transaction; at level 0 opens and reloads the file. Returns whether
+// the file is open: false when it is missing, stayed held, or could not be
+// read, and then nothing changed (the level is not raised, the tables are
+// untouched, the timer is running again). Pair every call with
+// FinAccesReseau, whatever it returned.
+bool DebutAccesReseau(bool Attendre);
+
+// Ends a transaction; the end of the outermost one writes back when Ecrire
+// is true and closes. Returns false only when a write-back failed.
+bool FinAccesReseau(bool Ecrire);
+
+// Keep the current user and the current connection by their keys across a
+// reload.
+void SauverCles();
+void RestaurerCles();
+
+// ---------------------------------------------------------------------------
+// The server's pass.
+
+inline constexpr int IntervalleServeurMs = 8000;
+inline constexpr std::int32_t PassagesEntreBalayages = 225;
+
+// 0 after the start-up; the pass that finds it at 225 sweeps.
+extern std::int32_t CompteurPassages;
+
+// One pass: answers every request and, every 225th pass, removes the admitted
+// records that were not confirmed alive since the previous sweep. Does
+// nothing inside a transaction, nor when the file cannot be opened (the
+// counter is then left as it was too). Returns false when the pass could not
+// run or its write-back failed.
+bool TraiterConnexions();
+
+// ---------------------------------------------------------------------------
+// The workstation's side.
+
+// Pause between two polls for the server's answer.
+extern int DelaiAttenteConnexionMs;
+inline constexpr int NombreAttentesConnexion = 10;
+
+// Requests Mode (2 or 3) for the user who is the user table's current record,
+// under this machine's Ident, then polls for the answer. True when admitted
+// (Mode then holds 0 or 1); false when refused (Mode 4), when no answer came,
+// or when the request could not be made: no control file, or that user is no
+// longer in the file.
+bool DemanderConnexion(TypeEtat& Mode, TypeDateHeure Ident);
+
+// Removes this workstation's record.
+void Deconnecter(TypeDateHeure Ident);
+
+// Exit routine: disconnects a connected workstation.
+void DeconnexionEnSortie();
+
+// ---------------------------------------------------------------------------
+// Start-up and the machine ident.
+
+// This machine's ident, the key of its connection record.
+extern TypeDateHeure IdentPoste;
+// Fills the server's identity; installed by the program body.
+extern TypeRemplirVersion SurVersionServeur;
+// The identity the about box shows; filled through SurVersionServeur by the
+// start-up.
+extern TypeVersion VersionAffichee;
+
+using TypeHorloge = TypeDateHeure (*)();
+// The clock of admission times and of a new ident; replaceable by tests.
+extern TypeHorloge HorlogeReseau;
+TypeDateHeure MaintenantLocal();
+
+// The whole start-up, once: mode, user table with the administrator (whose
+// default password is MotDePasse), machine ident, the control file's path
+// (Repertoire, made when missing, then NomFichier), then the server's or the
+// workstation's start. False when the layer cannot run: no ident, or the
+// control file could not be created, locked or read.
+bool LancerReseau(bool ServeurActif, const QString& Repertoire, const QString& NomFichier,
+                  const QString& MotDePasse);
+bool InitialiserReseau(const QString& Repertoire, const QString& NomFichier);
+bool DemarrerServeur();
+bool DemarrerPoste();
+
+// Reads the ident from the registry's "Registration" values "Ident1" (day
+// number) and "Ident2" (milliseconds); values that are absent, not decimal
+// or out of range count as absent, and an absent ident is made from the
+// clock and stored. True when the ident is not 0.
+bool LireIdentPoste();
+
+// Time stamps: day 1 is 1 January of year 1 (30 December 1899 is day
+// 693594), days run to 31 December 9999; milliseconds within the day.
+inline constexpr std::int64_t JourOrigine = 693594;
+inline constexpr std::int64_t PremierJour = 1;
+inline constexpr std::int64_t DernierJour = 3652059;
+inline constexpr std::int64_t MillisecondesParJour = 86400000;
+
+bool DateHeureDepuisHorodatage(std::int64_t Jour, std::int64_t Millisecondes, TypeDateHeure& X);
+bool HorodatageDepuisDateHeure(TypeDateHeure X, std::int64_t& Jour, std::int64_t& Millisecondes);
+
+// "day:milliseconds"; "?" for a value that is no date-time of the calendar.
+QString IdentEnTexte(TypeDateHeure X);
+
+// Back to the state of a program that has just started (tests).
+void ReinitialiserReseau();
+
+} // namespace orvane

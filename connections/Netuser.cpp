@@ -1,0 +1,184 @@
+#include "connections/Netuser.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/Comparai.h"
+#include "base/Registre.h"
+#include "base/TableInd.h"
+
+namespace orvane {
+
+void* TableUtilisateurs = nullptr;
+void* TableConnexions = nullptr;
+QString MotDePasseDefaut = QStringLiteral("mulag");
+ChaineCourte<3> CodeUtilisateur{};
+bool Connecte = false;
+TypeEtat ModeConnexion = EtatDemandeConsultation;
+
+namespace {
+
+constexpr std::int32_t IndexCode = 1;
+constexpr std::int32_t IndexStatut = 2;
+constexpr std::int32_t IndexIdent = 1;
+constexpr std::int32_t IndexCodeConnexion = 2;
+
+// Adds the records of Lecture that pass Garder, in file order, with the
+// table's bulk path. The records are handed over in place when every one is
+// kept, so the usual load copies nothing twice.
+template <typename Record, typename Filtre>
+void AjouterDepuisFichier(void* Table, LectureReseau& Lecture, std::uint32_t Nombre, Filtre Garder)
+{
+    const std::size_t Entiers = std::min<std::size_t>(Nombre, Lecture.Restant() / sizeof(Record));
+    const std::uint8_t* Debut = Lecture.Octets.data() + Lecture.Position;
+    Lecture.Position += Entiers * sizeof(Record);
+
+    auto RecordA = [Debut](std::size_t i) {
+        Record R;
+        std::memcpy(&R, Debut + i * sizeof(Record), sizeof(Record));
+        return R;
+    };
+    std::size_t Premier = 0;
+    while (Premier < Entiers && Garder(RecordA(Premier)))
+        ++Premier;
+    if (Premier == Entiers) {
+        AjouterRecords(Table, Debut, static_cast<std::uint32_t>(Entiers), sizeof(Record));
+        return;
+    }
+    std::vector<std::uint8_t> Gardes(Debut, Debut + Premier * sizeof(Record));
+    Gardes.reserve(Entiers * sizeof(Record));
+    for (std::size_t i = Premier + 1; i < Entiers; ++i)
+        if (Garder(RecordA(i)))
+            Gardes.insert(Gardes.end(), Debut + i * sizeof(Record), Debut + (i + 1) * sizeof(Record));
+    AjouterRecords(Table, Gardes.data(), static_cast<std::uint32_t>(Gardes.size() / sizeof(Record)),
+                   sizeof(Record));
+}
+
+template <typename Record>
+void EcrireTable(void* Table, std::vector<std::uint8_t>& Image)
+{
+    if (Table == nullptr)
+        return;
+    const std::uint32_t Numero = NumeroRecord(Table);
+    Image.reserve(Image.size() + std::size_t{NombreRecords(Table)} * sizeof(Record));
+    const auto* Tampon = static_cast<const std::uint8_t*>(Table);
+    AllerAuPremier(Table, 0);
+    while (StatutTable > 0) {
+        Image.insert(Image.end(), Tampon, Tampon + sizeof(Record));
+        AllerAuSuivant(Table, 0);
+    }
+    AllerAuRecord(Table, Numero);
+}
+
+void AjouterAdministrateur()
+{
+    TypeUtilisateur& Admin = UtilisateurCourant();
+    std::memset(&Admin, 0, sizeof Admin);
+    Admin.Nom.Affecter("Administrateur");
+    Admin.Code.Affecter("QRV");
+    Admin.Statut = StatutModification;
+    TypeTexteSecret Texte{};
+    const QByteArray Octets = AnsiDepuisTexte(MotDePasseDefaut).left(12);
+    std::memcpy(Texte.data(), Octets.constData(), static_cast<std::size_t>(Octets.size()));
+    CoderSecret(Texte, Admin.MotDePasse);
+    AjouterRecord(TableUtilisateurs);
+}
+
+} // namespace
+
+void CreerTableUtilisateurs()
+{
+    LibererUtilisateurs();
+    CreerTable(TableUtilisateurs, static_cast<std::int32_t>(MaxEnregistrements), sizeof(TypeUtilisateur), 2, "");
+    const TypeUtilisateur& U = UtilisateurCourant();
+    DefinirIndex(TableUtilisateurs, IndexCode, 1, true);
+    DefinirChampCle(TableUtilisateurs, IndexCode, 1, &U.Code, sizeof U.Code, ComparaisonString);
+    DefinirIndex(TableUtilisateurs, IndexStatut, 2, false);
+    DefinirChampCle(TableUtilisateurs, IndexStatut, 1, &U.Statut, sizeof U.Statut, ComparaisonCaracteres);
+    DefinirChampCle(TableUtilisateurs, IndexStatut, 2, &U.Code, sizeof U.Code, ComparaisonString);
+}
+
+void CreerTableConnexions()
+{
+    LibererConnexions();
+    CreerTable(TableConnexions, static_cast<std::int32_t>(MaxEnregistrements), sizeof(TypeConnexion), 2, "");
+    const TypeConnexion& C = ConnexionCourante();
+    DefinirIndex(TableConnexions, IndexIdent, 1, true);
+    DefinirChampCle(TableConnexions, IndexIdent, 1, &C.Ident, sizeof C.Ident, ComparaisonDates);
+    DefinirIndex(TableConnexions, IndexCodeConnexion, 1, false);
+    DefinirChampCle(TableConnexions, IndexCodeConnexion, 1, &C.Code, sizeof C.Code, ComparaisonString);
+}
+
+void LibererUtilisateurs()
+{
+    LibererTable(TableUtilisateurs);
+    TableUtilisateurs = nullptr;
+}
+
+void LibererConnexions()
+{
+    LibererTable(TableConnexions);
+    TableConnexions = nullptr;
+}
+
+bool LireUtilisateurs(LectureReseau& Lecture, std::uint32_t N)
+{
+    if (N > 0 && Lecture.Restant() < sizeof(TypeUtilisateur))
+        return false;
+    CreerTableUtilisateurs();
+    AjouterDepuisFichier<TypeUtilisateur>(TableUtilisateurs, Lecture, N,
+                                          [](const TypeUtilisateur& U) { return !U.Code.Vide(); });
+    if (NombreRecords(TableUtilisateurs) == 0)
+        AjouterAdministrateur();
+    return true;
+}
+
+void LireConnexions(LectureReseau& Lecture, std::uint32_t M)
+{
+    CreerTableConnexions();
+    // A NaN would compare equal to every ident and an infinity cannot be an
+    // ident: either would disorder the unique index or shadow a real request.
+    AjouterDepuisFichier<TypeConnexion>(TableConnexions, Lecture, M,
+                                        [](const TypeConnexion& C) { return std::isfinite(C.Ident); });
+}
+
+void EcrireUtilisateurs(std::vector<std::uint8_t>& Image)
+{
+    EcrireTable<TypeUtilisateur>(TableUtilisateurs, Image);
+}
+
+void EcrireConnexions(std::vector<std::uint8_t>& Image)
+{
+    EcrireTable<TypeConnexion>(TableConnexions, Image);
+}
+
+void InitUtilisateurs(const QString& MotDePasse)
+{
+    MotDePasseDefaut = MotDePasse;
+    LectureReseau Rien;
+    LireUtilisateurs(Rien, 0);
+}
+
+QString LireMotDePasseDefaut()
+{
+    const QString Nom = QStringLiteral("MotDePasseDefaut");
+    QString Valeur;
+    if (ObjetRegistre) {
+        ObjetRegistre->LireValeurMachine(CleProduit, Nom, Valeur);
+        if (Valeur.isEmpty())
+            ObjetRegistre->LireValeurUtilisateur(CleProduit, Nom, Valeur);
+    }
+    return Valeur.isEmpty() ? QStringLiteral("mulag") : Valeur;
+}
+
+void ReinitialiserUtilisateurs()
+{
+    LibererUtilisateurs();
+    LibererConnexions();
+    MotDePasseDefaut = QStringLiteral("mulag");
+    CodeUtilisateur = {};
+    Connecte = false;
+    ModeConnexion = EtatDemandeConsultation;
+}
+
+} // namespace orvane
