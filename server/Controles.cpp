@@ -1,0 +1,116 @@
+#include "server/Controles.h"
+
+#include <QPainter>
+
+namespace orvane {
+
+using namespace platform;
+
+namespace {
+
+// One bevel of the given width, drawn inwards from R, which then shrinks by
+// that width: top and left edges in Haut, right and bottom edges in Bas.
+void Cadre3D(QPainter& P, QRect& R, const QColor& Haut, const QColor& Bas, int Largeur)
+{
+    for (int i = 0; i < Largeur && R.width() > 0 && R.height() > 0; ++i) {
+        P.fillRect(QRect(R.left(), R.top(), 1, R.height() - 1), Haut);
+        P.fillRect(QRect(R.left(), R.top(), R.width() - 1, 1), Haut);
+        P.fillRect(QRect(R.right(), R.top(), 1, R.height()), Bas);
+        P.fillRect(QRect(R.left(), R.bottom(), R.width(), 1), Bas);
+        R.adjust(1, 1, -1, -1);
+    }
+}
+
+void Biseau(QPainter& P, QRect& R, TPanelBevel Biseau, int Largeur)
+{
+    if (Biseau == TPanelBevel::bvNone)
+        return;
+    const QColor Clair = VersQColor(clBtnHighlight);
+    const QColor Sombre = VersQColor(clBtnShadow);
+    if (Biseau == TPanelBevel::bvRaised)
+        Cadre3D(P, R, Clair, Sombre, Largeur);
+    else
+        Cadre3D(P, R, Sombre, Clair, Largeur);
+}
+
+} // namespace
+
+TPanel::TPanel(QWidget* Parent)
+    : QWidget(Parent)
+{
+}
+
+void TPanel::SetBevelOuter(TPanelBevel Valeur)
+{
+    FBevelOuter = Valeur;
+    update();
+}
+
+void TPanel::SetBevelInner(TPanelBevel Valeur)
+{
+    FBevelInner = Valeur;
+    update();
+}
+
+void TPanel::SetBevelWidth(int Valeur)
+{
+    FBevelWidth = qMax(Valeur, 1);
+    update();
+}
+
+void TPanel::SetBorderWidth(int Valeur)
+{
+    FBorderWidth = qMax(Valeur, 0);
+    update();
+}
+
+void TPanel::SetColor(TColor Valeur)
+{
+    FColor = Valeur;
+    update();
+}
+
+bool TPanel::event(QEvent* Evenement)
+{
+    if (Evenement->type() == EvenementCouleursSysteme())
+        update();
+    return QWidget::event(Evenement);
+}
+
+void TPanel::paintEvent(QPaintEvent*)
+{
+    QPainter P(this);
+    QRect R = rect();
+    const QColor Face = VersQColor(FColor);
+    Biseau(P, R, FBevelOuter, FBevelWidth);
+    Cadre3D(P, R, Face, Face, FBorderWidth);
+    Biseau(P, R, FBevelInner, FBevelWidth);
+    if (R.width() > 0 && R.height() > 0)
+        P.fillRect(R, Face);
+}
+
+void PeindreFondDeForme(QWidget* Forme)
+{
+    QPalette Palette = Forme->palette();
+    Palette.setColor(QPalette::Window, VersQColor(clBtnFace));
+    Forme->setPalette(Palette);
+    Forme->setAutoFillBackground(true);
+}
+
+QLabel* CreerLabel(QWidget* Parent, const QRect& Place, const QString& Texte, const TFont& Police,
+                   Qt::Alignment Alignement, bool RetourLigne)
+{
+    auto* Label = new QLabel(Texte, Parent);
+    Label->setGeometry(Place);
+    Label->setFont(Police.VersQFont());
+    QPalette Palette = Label->palette();
+    Palette.setColor(QPalette::WindowText, VersQColor(Police.Color()));
+    Label->setPalette(Palette);
+    Label->setAlignment(Alignement | Qt::AlignTop);
+    Label->setWordWrap(RetourLigne);
+    Label->setTextFormat(Qt::PlainText);
+    Label->setContentsMargins(0, 0, 0, 0);
+    return Label;
+}
+
+} // namespace orvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Couleurs.h"
+#include "platform/Polices.h"
+
+#include <QLabel>
+#include <QWidget>
+
+namespace orvane {
+
+enum class TPanelBevel { bvNone, bvLowered, bvRaised };
+
+// The class library's panel as the server's forms use it: an outer bevel, a
+// border in the panel's colour, an inner bevel, then the face. Children are
+// placed in the panel's own coordinates, bevels included.
+class TPanel : public QWidget {
+public:
+    explicit TPanel(QWidget* Parent = nullptr);
+
+    TPanelBevel BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TPanelBevel Valeur);
+    TPanelBevel BevelInner() const { return FBevelInner; }
+    void SetBevelInner(TPanelBevel Valeur);
+    int BevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(int Valeur);
+    int BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(int Valeur);
+    platform::TColor Color() const { return FColor; }
+    void SetColor(platform::TColor Valeur);
+
+protected:
+    bool event(QEvent* Evenement) override;
+    void paintEvent(QPaintEvent* Evenement) override;
+
+private:
+    TPanelBevel FBevelOuter = TPanelBevel::bvRaised;
+    TPanelBevel FBevelInner = TPanelBevel::bvNone;
+    int FBevelWidth = 1;
+    int FBorderWidth = 0;
+    platform::TColor FColor = platform::clBtnFace;
+};
+
+// Gives a form the class library's form colour, the button face.
+void PeindreFondDeForme(QWidget* Forme);
+
+// A transparent label at a fixed place, drawing its text from the top of
+// its box as the class library's labels do.
+QLabel* CreerLabel(QWidget* Parent, const QRect& Place, const QString& Texte,
+                   const platform::TFont& Police, Qt::Alignment Alignement = Qt::AlignLeft,
+                   bool RetourLigne = false);
+
+} // namespace orvane

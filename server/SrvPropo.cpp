@@ -1,0 +1,213 @@
+#include "server/SrvPropo.h"
+
+#include "connections/NetCtrls.h"
+#include "server/Controles.h"
+#include "platform/Formes.h"
+#include "server/Identites.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace orvane {
+
+using namespace platform;
+
+namespace {
+
+TFont PoliceLabels()
+{
+    TFont Police(QStringLiteral("MS Sans Serif"), 8, fsBold, clBlack);
+    Police.SetHeight(-11);
+    return Police;
+}
+
+// The vendor's details are the product's to fill in; these neutral lines
+// hold their places in the layout.
+const char* const TexteAvis = "Logiciel de gestion des emplois du temps";
+const char* const TexteSociete = "Kestrova";
+const char* const TexteBoitePostale = "Adresse : à compléter";
+const char* const TexteVille = "Ville : à compléter";
+const char* const TexteTelephone = "Téléphone : à compléter";
+const char* const TexteFax = "Télécopie : à compléter";
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* AOwner)
+    : QDialog(AOwner)
+{
+    setWindowTitle(QStringLiteral("A propos"));
+    TFont PoliceFiche(QStringLiteral("System"), 10);
+    PoliceFiche.SetHeight(-13);
+    setFont(PoliceFiche.VersQFont());
+    PeindreFondDeForme(this);
+
+    Panel1 = new TPanel(this);
+    Panel1->setGeometry(8, 7, 281, 274);
+    Panel1->SetBevelInner(TPanelBevel::bvRaised);
+    Panel1->SetBevelOuter(TPanelBevel::bvLowered);
+
+    Panel2 = new TPanel(Panel1);
+    Panel2->setGeometry(8, 8, 89, 77);
+    Panel2->SetBevelOuter(TPanelBevel::bvLowered);
+
+    const QImage Icone = DessinerIconeProgramme();
+    ProgramIcon = new QLabel(Panel2);
+    ProgramIcon->setPixmap(QPixmap::fromImage(Icone));
+    ProgramIcon->setAlignment(Qt::AlignCenter);
+    ProgramIcon->setGeometry(1, 1, Icone.width(), Icone.height());
+
+    const TFont Police = PoliceLabels();
+    ProductName = CreerLabel(Panel1, QRect(104, 10, 168, 13), QString(), Police, Qt::AlignHCenter);
+    Version = CreerLabel(Panel1, QRect(104, 30, 168, 15), QString(), Police, Qt::AlignHCenter, true);
+    Avis = CreerLabel(Panel1, QRect(8, 120, 265, 16), QString::fromUtf8(TexteAvis), Police, Qt::AlignHCenter);
+    Commentaires = CreerLabel(Panel1, QRect(8, 143, 265, 33),
+                              QStringLiteral("Pour toute information, veuillez contacter :"), Police,
+                              Qt::AlignHCenter, true);
+    Societe = CreerLabel(Panel1, QRect(8, 178, 265, 17), QString::fromUtf8(TexteSociete), Police,
+                         Qt::AlignHCenter, true);
+    BoitePostale = CreerLabel(Panel1, QRect(8, 194, 265, 17), QString::fromUtf8(TexteBoitePostale), Police,
+                              Qt::AlignHCenter, true);
+    Ville = CreerLabel(Panel1, QRect(8, 210, 265, 17), QString::fromUtf8(TexteVille), Police,
+                       Qt::AlignHCenter, true);
+    Telephone = CreerLabel(Panel1, QRect(8, 232, 265, 17), QString::fromUtf8(TexteTelephone), Police,
+                           Qt::AlignHCenter, true);
+    Fax = CreerLabel(Panel1, QRect(8, 248, 265, 17), QString::fromUtf8(TexteFax), Police, Qt::AlignHCenter,
+                     true);
+
+    auto* Bouton = new TBitBtn(QStringLiteral("OK"), this);
+    Bouton->SetGlyph(DessinerGlyphOK());
+    Bouton->setGeometry(110, 289, 77, 27);
+    // The default and the cancel button at once: Enter reaches it as the
+    // default button, Escape through the dialog's reject.
+    Bouton->setDefault(true);
+    Bouton->setAutoDefault(true);
+    connect(Bouton, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    OKButton = Bouton;
+    OKButton->setFocus();
+
+    FormCreate();
+}
+
+void TAboutBox::FormCreate()
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(298, 323);
+
+    // Filled here rather than trusted: the box must show the server's
+    // identity even when nothing filled it before.
+    if (SurVersionServeur)
+        SurVersionServeur(VersionAffichee);
+    ProductName->setText(VersionAffichee.Nom);
+    Version->setText(QStringLiteral("Version ") + NumerosVersion(VersionAffichee));
+
+    if (const QScreen* Ecran = QGuiApplication::primaryScreen()) {
+        const QRect Zone = Ecran->geometry();
+        move(Zone.x() + (Zone.width() - width()) / 2, Zone.y() + (Zone.height() - height()) / 2);
+    }
+}
+
+void TAboutBox::reject()
+{
+    done(mrCancel);
+}
+
+TBitBtn::TBitBtn(const QString& Caption, QWidget* Parent)
+    : QPushButton(Caption, Parent)
+{
+}
+
+void TBitBtn::SetGlyph(const QImage& DeuxImages)
+{
+    FGlyph = DeuxImages;
+    update();
+}
+
+void TBitBtn::paintEvent(QPaintEvent*)
+{
+    QStylePainter P(this);
+    QStyleOptionButton Option;
+    initStyleOption(&Option);
+    Option.text.clear();
+    Option.icon = QIcon();
+    P.drawControl(QStyle::CE_PushButton, Option);
+
+    const int Decalage = isDown() ? 1 : 0;
+    int Droite = Margin;
+    if (!FGlyph.isNull()) {
+        const int L = FGlyph.width() / 2;
+        const QRect Source(isEnabled() ? 0 : L, 0, L, FGlyph.height());
+        P.drawImage(QPoint(Margin + Decalage, (height() - FGlyph.height()) / 2 + Decalage), FGlyph, Source);
+        Droite = Margin + L;
+    }
+    const QRect Zone(Droite + Decalage, Decalage, width() - Droite, height());
+    style()->drawItemText(&P, Zone, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(),
+                          QPalette::ButtonText);
+    if (hasFocus()) {
+        QStyleOptionFocusRect Focus;
+        Focus.initFrom(this);
+        Focus.rect = rect().adjusted(4, 4, -4, -4);
+        P.drawPrimitive(QStyle::PE_FrameFocusRect, Focus);
+    }
+}
+
+QImage DessinerIconeProgramme()
+{
+    QImage Image(85, 74, QImage::Format_RGB32);
+    Image.fill(VersQColor(clBtnFace));
+    QPainter P(&Image);
+    P.setRenderHint(QPainter::Antialiasing);
+
+    // A timetable: a sheet with a grid of lessons.
+    const QRectF Feuille(8.5, 6.5, 56, 50);
+    P.setPen(QPen(QColor(0, 64, 128), 1.5));
+    P.setBrush(Qt::white);
+    P.drawRoundedRect(Feuille, 3, 3);
+    P.fillRect(QRectF(9, 7, 55, 9), QColor(0, 64, 128));
+    const QColor Cours[] = {QColor(255, 210, 90), QColor(140, 200, 255), QColor(160, 220, 150)};
+    for (int Ligne = 0; Ligne < 4; ++Ligne)
+        for (int Colonne = 0; Colonne < 5; ++Colonne) {
+            const QRectF Case(11.5 + Colonne * 10.5, 19.5 + Ligne * 9, 8.5, 7);
+            P.setPen(QPen(QColor(170, 170, 170), 0.8));
+            P.setBrush((Ligne * 5 + Colonne) % 3 == 0 ? Cours[(Ligne + Colonne) % 3] : QColor(Qt::white));
+            P.drawRect(Case);
+        }
+
+    // Workstations linked to it.
+    const QPointF Centre(66, 58);
+    const QPointF Postes[] = {QPointF(79, 46), QPointF(79, 68), QPointF(53, 68)};
+    P.setPen(QPen(QColor(0, 64, 128), 2));
+    for (const QPointF& Poste : Postes)
+        P.drawLine(Centre, Poste);
+    P.setBrush(QColor(0, 64, 128));
+    P.drawEllipse(Centre, 6, 6);
+    P.setBrush(QColor(255, 180, 0));
+    for (const QPointF& Poste : Postes)
+        P.drawEllipse(Poste, 4, 4);
+    return Image;
+}
+
+QImage DessinerGlyphOK()
+{
+    QImage Image(36, 18, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(Qt::transparent);
+    QPainter P(&Image);
+    P.setRenderHint(QPainter::Antialiasing);
+    QPainterPath Coche;
+    Coche.moveTo(3, 9.5);
+    Coche.lineTo(7.5, 14);
+    Coche.lineTo(15, 4);
+    P.setPen(QPen(QColor(0, 128, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.drawPath(Coche);
+    P.translate(18, 0);
+    P.setPen(QPen(QColor(128, 128, 128), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.drawPath(Coche);
+    return Image;
+}
+
+} // namespace orvane
