@@ -1,8 +1,11 @@
 #include "platform/Ruche.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QStringList>
+#include <QStringTokenizer>
 
 namespace orvane::platform::Ruche {
 
@@ -71,6 +74,38 @@ QString Trouver(const QStringList& existants, const QString& nom)
     return {};
 }
 
+// QSettings reads whatever it is given and keeps what it understood; saving
+// would then replace a file it did not understand (a damaged hive, some other
+// file named by mistake) with our one value. Its own format error is no guard
+// either: it is reported only by the first parse of a file in the process,
+// later instances being served from its cache. So the hive is checked here:
+// text, and every line a section, an entry or a comment.
+bool Illisible(const QSettings& ruche)
+{
+    if (ruche.status() != QSettings::NoError)
+        return true;
+    QFile fichier(ruche.fileName());
+    if (!fichier.exists())
+        return false;
+    if (!fichier.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray contenu = fichier.readAll();
+    if (contenu.contains('\0'))
+        return true;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString texte = utf8.decode(contenu);
+    if (utf8.hasError())
+        return true;
+    for (QStringView ligne : QStringTokenizer(texte, u'\n')) {
+        ligne = ligne.trimmed();
+        if (ligne.isEmpty() || ligne.startsWith(u';') || ligne.startsWith(u'#'))
+            continue;
+        if (ligne.startsWith(u'[') ? !ligne.endsWith(u']') : !ligne.contains(u'='))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString Emplacement(Racine racine)
@@ -87,8 +122,7 @@ QString Emplacement(Racine racine)
 Resultat Ecrire(Racine racine, const QString& chemin, const QString& nom, const QString& valeur)
 {
     QSettings ruche(Emplacement(racine), QSettings::IniFormat);
-    // Saving a hive that did not load would replace its content with ours.
-    if (ruche.status() != QSettings::NoError)
+    if (Illisible(ruche))
         return Resultat::RucheIllisible;
 
     for (const QString& composante : Composantes(chemin)) {
@@ -109,7 +143,7 @@ Resultat Lire(Racine racine, const QString& chemin, const QString& nom, QString&
 {
     valeur.clear();
     QSettings ruche(Emplacement(racine), QSettings::IniFormat);
-    if (ruche.status() != QSettings::NoError)
+    if (Illisible(ruche))
         return Resultat::RucheIllisible;
 
     for (const QString& composante : Composantes(chemin)) {

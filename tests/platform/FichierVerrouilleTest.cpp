@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/FichierVerrouille.h"
+
+namespace {
+
+using orvane::platform::FichierVerrouille;
+using Acces = FichierVerrouille::Acces;
+using Partage = FichierVerrouille::Partage;
+using Resultat = FichierVerrouille::Resultat;
+
+class FichierVerrouilleTest : public testing::Test {
+protected:
+    QString Creer(const QByteArray& contenu)
+    {
+        const QString chemin = dossier_.filePath(QStringLiteral("partage.dat"));
+        QFile fichier(chemin);
+        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(contenu);
+        return chemin;
+    }
+
+    static QByteArray Contenu(const QString& chemin)
+    {
+        QFile fichier(chemin);
+        fichier.open(QIODevice::ReadOnly);
+        return fichier.readAll();
+    }
+
+    QTemporaryDir dossier_;
+};
+
+// Two openings in one process must exclude one another as two processes do:
+// the server holds the control file while its own code opens it again.
+TEST_F(FichierVerrouilleTest, OpeningsInOneProcessExcludeAsTheShareModesSay)
+{
+    struct Cas {
+        const char* nom;
+        Acces premierAcces;
+        Partage premier;
+        Acces secondAcces;
+        Partage second;
+        Resultat attendu;
+    };
+    const Cas cas[] = {
+        {"exclusive then exclusive", Acces::LectureEcriture, Partage::Exclusif, Acces::LectureEcriture,
+         Partage::Exclusif, Resultat::Occupe},
+        {"exclusive then shared", Acces::LectureEcriture, Partage::Exclusif, Acces::Lecture, Partage::Partage,
+         Resultat::Occupe},
+        {"shared then exclusive", Acces::Lecture, Partage::Partage, Acces::LectureEcriture, Partage::Exclusif,
+         Resultat::Occupe},
+        {"shared then shared", Acces::Lecture, Partage::Partage, Acces::LectureEcriture, Partage::Partage,
+         Resultat::Ouvert},
+        {"read-only exclusive then writer", Acces::Lecture, Partage::Exclusif, Acces::LectureEcriture,
+         Partage::Exclusif, Resultat::Occupe},
+    };
+    const QString chemin = Creer("abc");
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        auto premier = FichierVerrouille::Ouvrir(chemin, c.premierAcces, c.premier);
+        ASSERT_EQ(premier.resultat, Resultat::Ouvert);
+        auto second = FichierVerrouille::Ouvrir(chemin, c.secondAcces, c.second);
+        EXPECT_EQ(second.resultat, c.attendu);
+        EXPECT_EQ(second.fichier != nullptr, c.attendu == Resultat::Ouvert);
+    }
+}
+
+TEST_F(FichierVerrouilleTest, ClosingReleasesTheFile)
+{
+    const QString chemin = Creer("abc");
+    {
+        auto premier = FichierVerrouille::Ouvrir(chemin, Acces::LectureEcriture, Partage::Exclusif);
+        ASSERT_EQ(premier.resultat, Resultat::Ouvert);
+        // Another descriptor of the same file opening and closing must not
+        // drop our lock, as it would with process-wide locks.
+        QFile autre(chemin);
+        ASSERT_TRUE(autre.open(QIODevice::ReadOnly));
+        autre.close();
+        EXPECT_EQ(FichierVerrouille::Ouvrir(chemin, Acces::LectureEcriture, Partage::Exclusif).resultat,
+                  Resultat::Occupe);
+    }
+    EXPECT_EQ(FichierVerrouille::Ouvrir(chemin, Acces::LectureEcriture, Partage::Exclusif).resultat,
+              Resultat::Ouvert);
+}
+
+TEST_F(FichierVerrouilleTest, FinalFailuresAreToldFromABusyFile)
+{
+    struct Cas {
+        const char* nom;
+        QString chemin;
+        Resultat attendu;
+    };
+    const QString fichier = Creer("x");
+    const Cas cas[] = {
+        {"missing file", dossier_.filePath(QStringLiteral("absent.dat")), Resultat::Absent},
+        {"missing directory", dossier_.filePath(QStringLiteral("absent/f.dat")), Resultat::Absent},
+        {"a file used as a directory", fichier + QStringLiteral("/f.dat"), Resultat::Absent},
+        {"empty path", QString(), Resultat::Absent},
+        {"a directory", dossier_.path(), Resultat::Refuse},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        auto ouverture = FichierVerrouille::Ouvrir(c.chemin, Acces::LectureEcriture, Partage::Exclusif);
+        EXPECT_EQ(ouverture.resultat, c.attendu);
+        EXPECT_NE(ouverture.erreur, 0);
+        EXPECT_EQ(ouverture.fichier, nullptr);
+    }
+    EXPECT_FALSE(QFile::exists(dossier_.filePath(QStringLiteral("absent.dat"))));
+}
+
+TEST_F(FichierVerrouilleTest, CreationEmptiesOnlyAFileItCanHold)
+{
+    const QString chemin = Creer("contenu d'un autre");
+    {
+        auto detenteur = FichierVerrouille::Ouvrir(chemin, Acces::LectureEcriture, Partage::Exclusif);
+        ASSERT_EQ(detenteur.resultat, Resultat::Ouvert);
+        EXPECT_EQ(FichierVerrouille::Creer(chemin, Acces::LectureEcriture, Partage::Exclusif).resultat,
+                  Resultat::Occupe);
+        EXPECT_EQ(Contenu(chemin), QByteArray("contenu d'un autre"));
+    }
+    auto creation = FichierVerrouille::Creer(chemin, Acces::LectureEcriture, Partage::Exclusif);
+    ASSERT_EQ(creation.resultat, Resultat::Ouvert);
+    EXPECT_EQ(creation.fichier->Taille(), 0);
+
+    const QString nouveau = dossier_.filePath(QStringLiteral("nouveau.dat"));
+    auto neuf = FichierVerrouille::Creer(nouveau, Acces::Ecriture, Partage::Exclusif);
+    ASSERT_EQ(neuf.resultat, Resultat::Ouvert);
+    EXPECT_TRUE(QFile::exists(nouveau));
+    EXPECT_EQ(FichierVerrouille::Creer(nouveau, Acces::Lecture, Partage::Exclusif).resultat, Resultat::Refuse);
+}
+
+TEST_F(FichierVerrouilleTest, ReadsWritesAndSeeksReportWhatTheyDid)
+{
+    const QString chemin = Creer("0123456789");
+    auto ouverture = FichierVerrouille::Ouvrir(chemin, Acces::LectureEcriture, Partage::Exclusif);
+    ASSERT_EQ(ouverture.resultat, Resultat::Ouvert);
+    FichierVerrouille& f = *ouverture.fichier;
+
+    char tampon[16] = {};
+    EXPECT_EQ(f.Lire(tampon, 4), 4);
+    EXPECT_EQ(QByteArray(tampon, 4), QByteArray("0123"));
+    EXPECT_EQ(f.Positionner(-2, FichierVerrouille::Origine::Fin), 8);
+    EXPECT_EQ(f.Lire(tampon, 16), 2);
+    EXPECT_EQ(f.Lire(tampon, 16), 0);
+    EXPECT_EQ(f.Positionner(-1, FichierVerrouille::Origine::Debut), -1);
+    EXPECT_EQ(f.Position(), 10);
+    EXPECT_EQ(f.Positionner(3, FichierVerrouille::Origine::Debut), 3);
+    EXPECT_EQ(f.Positionner(2, FichierVerrouille::Origine::Courante), 5);
+    EXPECT_EQ(f.Ecrire("abcdefgh", 8), 8);
+    EXPECT_EQ(f.Taille(), 13);
+    EXPECT_TRUE(f.Tronquer(4));
+    EXPECT_FALSE(f.Tronquer(-1));
+    ouverture.fichier.reset();
+    EXPECT_EQ(Contenu(chemin), QByteArray("0123"));
+
+    auto lecture = FichierVerrouille::Ouvrir(chemin, Acces::Lecture, Partage::Partage);
+    ASSERT_EQ(lecture.resultat, Resultat::Ouvert);
+    EXPECT_EQ(lecture.fichier->Ecrire("zz", 2), 0);
+}
+
+} // namespace
