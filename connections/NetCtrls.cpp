@@ -33,6 +33,7 @@ QString NomFichierReseau;
 TypeFlux FluxReseau;
 TypeEntete Entete{};
 TypeProcedure SurEcrireEntete = PreparerEntete;
+std::chrono::milliseconds AttenteFichierReseau = AttenteMaximaleFlux;
 
 std::int32_t NiveauAccesReseau = 0;
 TZokTimer* TimerReseau = nullptr;
@@ -201,7 +202,7 @@ bool OuvrirFichierReseau(bool Attendre)
 {
     if (!FichierReseauExiste())
         return false;
-    OuvrirFluxAttente(NomFichierReseau, ModeFichierReseau, 1, Attendre, FluxReseau);
+    OuvrirFluxAttente(NomFichierReseau, ModeFichierReseau, 1, Attendre, FluxReseau, AttenteFichierReseau);
     return StatutFlux == 0;
 }
 
@@ -634,7 +635,7 @@ bool LireIdentPoste()
         std::int64_t D = 0;
         std::int64_t T = 0;
         TypeDateHeure X = 0;
-        if (HorodatageDepuisDateHeure(HorlogeReseau(), D, T) && DateHeureDepuisHorodatage(D, T, X)) {
+        if (HorodatageDepuisDateHeure(HorlogeReseau(), D, T) && DateHeureDepuisHorodatage(D, T, X) && X != 0) {
             IdentPoste = X;
             EcrireRegistration(QStringLiteral("Ident1"), QString::number(D));
             EcrireRegistration(QStringLiteral("Ident2"), QString::number(T));
@@ -714,6 +715,7 @@ void ReinitialiserReseau()
     NomFichierReseau.clear();
     Entete = {};
     SurEcrireEntete = PreparerEntete;
+    AttenteFichierReseau = AttenteMaximaleFlux;
     NiveauAccesReseau = 0;
     TimerReseau = nullptr;
     CodeSauve = {};

@@ -19,6 +19,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+
 #include "base/Codages.h"
 #include "base/Flux.h"
 #include "base/Version.h"
@@ -169,6 +171,9 @@ using TypeProcedure = void (*)();
 extern TypeProcedure SurEcrireEntete;
 
 bool FichierReseauExiste();
+
+// How long an open waits while another program holds the file.
+extern std::chrono::milliseconds AttenteFichierReseau;
 
 // Opens the existing file read-write and exclusively, waiting while another
 // program holds it when Attendre is true (for a bounded time). False when

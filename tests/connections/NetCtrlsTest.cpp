@@ -1,0 +1,801 @@
+#include "AideReseau.h"
+
+#include <QDir>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "base/TableInd.h"
+#include "components/VCLTimer.h"
+#include "platform/FichierVerrouille.h"
+
+namespace orvane::test {
+namespace {
+
+using platform::FichierVerrouille;
+
+// ---------------------------------------------------------------------------
+// Layout.
+
+TEST(Enregistrements, FieldsSitAtTheirBytes)
+{
+    QByteArray Octets(68, '\0');
+    Octets[0] = 3;
+    Octets[1] = 'A';
+    Octets[4] = 2;
+    Octets[5] = 'N';
+    const double Ident = 36526.5;
+    std::memcpy(Octets.data() + 40, &Ident, 8);
+    Octets[48] = 4;
+    const std::uint8_t Actif[4] = {0x01, 0x02, 0x00, 0x00};
+    std::memcpy(Octets.data() + 64, Actif, 4);
+    const TypeConnexion C = RecordA<TypeConnexion>(Octets, 0);
+    EXPECT_EQ(C.Code.Longueur, 3);
+    EXPECT_EQ(C.Nom.Octets(), std::string_view("N\0", 2));
+    EXPECT_EQ(C.Ident, 36526.5);
+    EXPECT_EQ(C.Etat, EtatRefuse);
+    EXPECT_EQ(C.Actif, 0x0201);
+
+    // The header's words are little-endian.
+    QByteArray B(112, '\0');
+    B[4] = 0x34;
+    B[5] = 0x12;
+    EXPECT_EQ(EnteteDe(B).NbUtilisateurs, 0x1234);
+}
+
+TEST(Enregistrements, ShortStringsClampTheirLengthByte)
+{
+    ChaineCourte<3> Code{};
+    std::memcpy(&Code, "\xC8" "ABC", 4);
+    EXPECT_EQ(Code.Taille(), 3u);
+    EXPECT_EQ(Code.Octets(), "ABC");
+    EXPECT_EQ(Code.Longueur, 0xC8) << "the raw byte stays for the write-back";
+    Code.Affecter("WXYZ");
+    EXPECT_EQ(Code.Longueur, 3);
+    EXPECT_EQ(Code.Octets(), "WXY");
+}
+
+// ---------------------------------------------------------------------------
+// Start-up on the control file.
+
+TEST_F(ReseauTest, FirstStartCreatesTheHeaderAndTheAdministrator)
+{
+    const QString Repertoire = Dossier.filePath("serveur");
+    ASSERT_TRUE(LancerReseau(true, Repertoire, QStringLiteral("Orvane.Aut"), QStringLiteral("mulag")));
+    EXPECT_EQ(NomFichierReseau, Repertoire + "/Orvane.Aut");
+
+    QFile F(NomFichierReseau);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    const QByteArray Octets = F.readAll();
+    ASSERT_EQ(Octets.size(), 166);
+    const std::uint8_t EnTete[10] = {2, 0, 2, 0, 1, 0, 0, 0, 3, 0};
+    EXPECT_TRUE(MemesOctets(Octets.constData(), EnTete, 10));
+    EXPECT_EQ(Octets.mid(10, 102), QByteArray(102, '\0'));
+
+    const TypeUtilisateur Admin = UtilisateurDe(Octets, 0);
+    QByteArray Nom(33, '\0');
+    Nom[0] = 14;
+    Nom.replace(1, 14, "Administrateur");
+    EXPECT_EQ(Octets.mid(112, 33), Nom);
+    EXPECT_EQ(Octets.mid(145, 4), QByteArray("\x03QRV", 4));
+    EXPECT_EQ(Admin.Statut, StatutModification);
+    EXPECT_EQ(TexteClair(Admin.MotDePasse), "mulag");
+
+    // Nothing of the creation is left beside the file.
+    EXPECT_EQ(QDir(Repertoire).entryList(QDir::Files), QStringList{"Orvane.Aut"});
+    EXPECT_EQ(NiveauAccesReseau, 0);
+    EXPECT_EQ(CompteurPassages, 0);
+}
+
+TEST_F(ReseauTest, AdministratorGetsTheSettingsPassword)
+{
+    ASSERT_TRUE(LancerReseau(true, Dossier.path(), "Orvane.Aut", QStringLiteral("Secret123456789")));
+    EXPECT_EQ(TexteClair(UtilisateurDe(Lire(), 0).MotDePasse), "Secret123456") << "12 characters count";
+}
+
+TEST_F(ReseauTest, DefaultPasswordSettingIsReadMachineThenUser)
+{
+    const QString Chemin = CleProduit;
+    EXPECT_EQ(LireMotDePasseDefaut(), "mulag");
+    ObjetRegistre->EcrireValeur(TypeRacine::Utilisateur, "MotDePasseDefaut", Chemin, "parUtilisateur");
+    EXPECT_EQ(LireMotDePasseDefaut(), "parUtilisateur");
+    ObjetRegistre->EcrireValeur(TypeRacine::Machine, "MotDePasseDefaut", Chemin, "parMachine");
+    EXPECT_EQ(LireMotDePasseDefaut(), "parMachine");
+}
+
+TEST_F(ReseauTest, RestartCleansADirtyFileAndKeepsItsLength)
+{
+    ImageFichier Sale;
+    Sale.Entete = {9, 8, 0, 0, 7, {}};
+    std::memset(Sale.Entete.Reserve, 0xAB, sizeof Sale.Entete.Reserve);
+    Sale.Utilisateurs = {Utilisateur("", "Sans code", 0), Utilisateur("ABC", "Premier", 0, "pw"),
+                         Utilisateur("abc", "Doublon", 2), Utilisateur("XYZ", "Dernier", 2)};
+    Sale.Connexions = {Connexion("ABC", 10.0, EtatModification, 1, 5.0), Connexion("XYZ", 10.0, EtatConsultation),
+                       Connexion("XYZ", std::numeric_limits<double>::quiet_NaN(), EtatDemandeConsultation),
+                       Connexion("XYZ", std::numeric_limits<double>::infinity(), EtatDemandeConsultation),
+                       Connexion("XYZ", 11.0, 7)};
+    Sale.Queue = QByteArray(300, 'q');
+    const QByteArray Avant = Sale.Octets();
+    Ecrire(Avant);
+
+    ASSERT_TRUE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+    const QByteArray Apres = Lire();
+    EXPECT_EQ(Apres.size(), Avant.size()) << "never truncated";
+
+    ImageFichier Propre;
+    Propre.Utilisateurs = {Sale.Utilisateurs[1], Sale.Utilisateurs[3]};
+    Propre.Connexions = {Sale.Connexions[0], Sale.Connexions[4]};
+    const QByteArray Attendu = Propre.Octets();
+    EXPECT_EQ(Apres.left(Attendu.size()), Attendu);
+    EXPECT_EQ(Apres.mid(Attendu.size()), Avant.mid(Attendu.size())) << "the stale tail is left alone";
+}
+
+TEST_F(ReseauTest, StartFailsWhenTheFileCannotBeCreated)
+{
+    EXPECT_FALSE(LancerReseau(true, Dossier.filePath("absent/sous"), "Orvane.Aut", "mulag"));
+    EXPECT_FALSE(QFile::exists(Dossier.filePath("absent")));
+}
+
+TEST_F(ReseauTest, StartFailsOnAnUnreadableFileAndLeavesItAlone)
+{
+    ImageFichier Annonce;
+    Annonce.Entete.NbUtilisateurs = 3;
+    const QByteArray SansUtilisateur = Annonce.Octets(false) + QByteArray(53, 'u');
+    const QByteArray Cas[] = {QByteArray(), QByteArray(50, 'x'), QByteArray(111, '\0'), SansUtilisateur};
+    for (const QByteArray& Octets : Cas) {
+        SCOPED_TRACE(Octets.size());
+        ReinitialiserReseau();
+        HorlogeReseau = [] { return HeureTest; };
+        Ecrire(Octets);
+        EXPECT_FALSE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+        EXPECT_EQ(Lire(), Octets);
+        EXPECT_EQ(NiveauAccesReseau, 0);
+    }
+}
+
+TEST_F(ReseauTest, StartFailsWhenTheFileStaysLocked)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = {Utilisateur("QRV", "Administrateur", 0)};
+    Ecrire(Image.Octets());
+    auto Detenteur = FichierVerrouille::Ouvrir(Chemin, FichierVerrouille::Acces::LectureEcriture,
+                                               FichierVerrouille::Partage::Exclusif);
+    ASSERT_EQ(Detenteur.resultat, FichierVerrouille::Resultat::Ouvert);
+    AttenteFichierReseau = std::chrono::milliseconds(200);
+    EXPECT_FALSE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+}
+
+TEST_F(ReseauTest, StartWritesTheVersionHookIntoTheDisplayedIdentity)
+{
+    SurVersionServeur = [](TypeVersion& V) {
+        V.Nom = QStringLiteral("Serveur Orvane");
+        V.NumeroVersion = 2;
+        V.SousVersion = 2;
+        V.Revision = 5;
+    };
+    ASSERT_TRUE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+    EXPECT_EQ(VersionAffichee.Nom, "Serveur Orvane");
+    EXPECT_EQ(VersionAffichee.Revision, 5);
+}
+
+TEST_F(ReseauTest, WorkstationStartNeedsTheFile)
+{
+    EXPECT_FALSE(LancerReseau(false, Dossier.path(), "Orvane.Aut", "mulag"));
+    EXPECT_FALSE(QFile::exists(Chemin));
+    ImageFichier Image;
+    Image.Utilisateurs = {Utilisateur("QRV", "Administrateur", 0)};
+    Ecrire(Image.Octets());
+    EXPECT_TRUE(LancerReseau(false, Dossier.path(), "Orvane.Aut", "mulag"));
+    EXPECT_FALSE(ModeServeur);
+}
+
+TEST_F(ReseauTest, CreationNeverReplacesAFileThatAppeared)
+{
+    NomFichierReseau = Chemin;
+    InitUtilisateurs("mulag");
+    Ecrire("someone else's");
+    EXPECT_EQ(CreerFichierReseau(), TypeCreation::Existante);
+    EXPECT_EQ(Lire(), "someone else's");
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+TEST_F(ReseauTest, ReadingLoadsOnlyWholeRecords)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = {Utilisateur("AAA", "a", 0), Utilisateur("BBB", "b", 2)};
+    Image.Connexions = {Connexion("AAA", 1.0, EtatDemandeModification), Connexion("BBB", 2.0, EtatDemandeModification)};
+    const QByteArray Complet = Image.Octets();
+    struct Cas {
+        const char* Nom;
+        qsizetype Taille;
+        std::uint32_t Utilisateurs;
+        std::uint32_t Connexions;
+    };
+    const Cas Tous[] = {
+        {"whole", Complet.size(), 2, 2},
+        {"last connection cut", Complet.size() - 1, 2, 1},
+        {"connections gone", 112 + 108, 2, 0},
+        {"second user cut", 112 + 54 + 53, 1, 0},
+    };
+    ServeurSurFichier();
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        Ecrire(Complet.left(C.Taille));
+        ASSERT_TRUE(DebutAccesReseau(true));
+        EXPECT_EQ(NombreRecords(TableUtilisateurs), C.Utilisateurs);
+        EXPECT_EQ(NombreRecords(TableConnexions), C.Connexions);
+        EXPECT_EQ(Entete.NbUtilisateurs, 2) << "the header as read";
+        FinAccesReseau(false);
+    }
+}
+
+TEST_F(ReseauTest, UnreadableFileLeavesTablesAndHeaderAsTheyWere)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = {Utilisateur("AAA", "a", 0), Utilisateur("BBB", "b", 2)};
+    Image.Connexions = {Connexion("AAA", 1.0, EtatConsultation, 1)};
+    Ecrire(Image.Octets());
+    ServeurSurFichier();
+    ASSERT_TRUE(DebutAccesReseau(true));
+    FinAccesReseau(false);
+    void* const Utilisateurs = TableUtilisateurs;
+    const TypeEntete EnteteAvant = Entete;
+
+    ImageFichier Annonce;
+    Annonce.Entete.NbUtilisateurs = 4;
+    Annonce.Entete.NbConnexions = 9;
+    for (const QByteArray& Octets : {QByteArray(20, 'z'), Annonce.Octets(false)}) {
+        Ecrire(Octets);
+        EXPECT_FALSE(DebutAccesReseau(true));
+        EXPECT_EQ(NiveauAccesReseau, 0);
+        EXPECT_EQ(TableUtilisateurs, Utilisateurs);
+        EXPECT_EQ(NombreRecords(TableUtilisateurs), 2u);
+        EXPECT_EQ(NombreRecords(TableConnexions), 1u);
+        EXPECT_TRUE(MemesOctets(&Entete, &EnteteAvant, sizeof Entete));
+        EXPECT_TRUE(FinAccesReseau(true));
+        EXPECT_EQ(Lire(), Octets) << "nothing is written back";
+    }
+}
+
+TEST_F(ReseauTest, UsersWithoutCodeOrDuplicateGiveWayToTheFirst)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = {Utilisateur("", "vide", 2), Utilisateur("ABC", "Premier", 2), Utilisateur("abc", "Second", 0)};
+    Ecrire(Image.Octets());
+    ServeurSurFichier();
+    ASSERT_TRUE(DebutAccesReseau(true));
+    ASSERT_EQ(NombreRecords(TableUtilisateurs), 1u);
+    AllerAuRecord(TableUtilisateurs, 1);
+    EXPECT_EQ(UtilisateurCourant().Nom.Octets(), "Premier") << "record 1, the administrator account";
+    FinAccesReseau(false);
+
+    ImageFichier SansUtilisateur;
+    SansUtilisateur.Utilisateurs = {Utilisateur("", "vide", 2)};
+    Ecrire(SansUtilisateur.Octets());
+    ASSERT_TRUE(DebutAccesReseau(true));
+    ASSERT_EQ(NombreRecords(TableUtilisateurs), 1u);
+    AllerAuRecord(TableUtilisateurs, 1);
+    EXPECT_EQ(UtilisateurCourant().Code.Octets(), "QRV");
+    EXPECT_EQ(TexteClair(UtilisateurCourant().MotDePasse), "mulag");
+    FinAccesReseau(false);
+}
+
+TEST_F(ReseauTest, TablesRefuseWhatTheHeaderCannotCount)
+{
+    ImageFichier Image;
+    // 41 symbols that no case folding confuses give enough distinct codes.
+    const std::string_view Symboles = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!#$%&";
+    Image.Utilisateurs.reserve(MaxEnregistrements);
+    for (std::uint32_t i = 0; i < MaxEnregistrements; ++i) {
+        const char Code[3] = {Symboles[i % 41], Symboles[i / 41 % 41], Symboles[i / 1681]};
+        Image.Utilisateurs.push_back(Utilisateur(std::string_view(Code, 3), "", 2));
+    }
+    for (std::uint32_t i = 0; i < MaxEnregistrements; ++i)
+        Image.Connexions.push_back(Connexion("AAA", 1000.0 + i, EtatConsultation, 1));
+    Ecrire(Image.Octets());
+    ServeurSurFichier();
+    ASSERT_TRUE(DebutAccesReseau(true));
+    ASSERT_EQ(NombreRecords(TableUtilisateurs), MaxEnregistrements);
+    UtilisateurCourant() = Utilisateur("~~~", "de trop", 2);
+    AjouterRecord(TableUtilisateurs);
+    EXPECT_EQ(StatutTable, StatutTablePleine);
+    ConnexionCourante() = Connexion("AAA", 1.0, EtatDemandeConsultation);
+    AjouterRecord(TableConnexions);
+    EXPECT_EQ(StatutTable, StatutTablePleine);
+    ASSERT_TRUE(FinAccesReseau(true));
+    const TypeEntete E = EnteteDe(Lire());
+    EXPECT_EQ(E.NbUtilisateurs, 65535);
+    EXPECT_EQ(E.NbConnexions, 65535);
+}
+
+// ---------------------------------------------------------------------------
+// Transactions.
+
+class TransactionTest : public ReseauTest {
+protected:
+    void SetUp() override
+    {
+        ReseauTest::SetUp();
+        Image.Utilisateurs = {Utilisateur("QRV", "Administrateur", 0), Utilisateur("ABD", "Abd", 2)};
+        Image.Connexions = {Connexion("ABD", 20.0, EtatConsultation, 1), Connexion("QRV", 30.0, EtatModification, 1)};
+        Ecrire(Image.Octets());
+        ServeurSurFichier();
+        Timer.SetInterval(8000);
+        Timer.SetOnTimer([](TZokTimer*) {});
+        TimerReseau = &Timer;
+    }
+
+    ImageFichier Image;
+    TZokTimer Timer;
+};
+
+TEST_F(TransactionTest, WithoutAFileNothingOpensAndNothingIsWritten)
+{
+    QFile::remove(Chemin);
+    const std::uint32_t Avant = NombreRecords(TableUtilisateurs);
+    EXPECT_FALSE(DebutAccesReseau(true));
+    EXPECT_EQ(NiveauAccesReseau, 0);
+    EXPECT_EQ(Timer.NiveauSuspension(), 0);
+    EXPECT_EQ(Timer.Interval(), 8000u);
+    EXPECT_EQ(NombreRecords(TableUtilisateurs), Avant);
+    EXPECT_TRUE(FinAccesReseau(true));
+    EXPECT_FALSE(QFile::exists(Chemin));
+}
+
+TEST_F(TransactionTest, TimerIsSuspendedForTheWholeTransaction)
+{
+    ASSERT_TRUE(DebutAccesReseau(true));
+    EXPECT_EQ(Timer.Interval(), 0u);
+    ASSERT_TRUE(DebutAccesReseau(true));
+    EXPECT_EQ(NiveauAccesReseau, 2);
+    FinAccesReseau(true);
+    EXPECT_EQ(Timer.Interval(), 0u);
+    FinAccesReseau(true);
+    EXPECT_EQ(Timer.Interval(), 8000u);
+    EXPECT_EQ(Timer.NiveauSuspension(), 0);
+    EXPECT_EQ(NiveauAccesReseau, 0);
+    EXPECT_TRUE(FinAccesReseau(true)) << "an end at level 0 does nothing";
+    EXPECT_EQ(Timer.Interval(), 8000u);
+}
+
+TEST_F(TransactionTest, OnlyTheOutermostEndDecidesAndWritesOnce)
+{
+    static int Ecritures;
+    Ecritures = 0;
+    SurEcrireEntete = [] {
+        ++Ecritures;
+        PreparerEntete();
+    };
+    struct Cas {
+        bool Interieur;
+        bool Exterieur;
+        int Attendues;
+    };
+    for (const Cas C : {Cas{true, false, 0}, Cas{false, true, 1}, Cas{true, true, 1}}) {
+        Ecritures = 0;
+        ASSERT_TRUE(DebutAccesReseau(true));
+        ASSERT_TRUE(DebutAccesReseau(true));
+        ConnexionCourante() = Connexion("QRV", 40.0 + C.Attendues, EtatDemandeConsultation);
+        AjouterRecord(TableConnexions);
+        FinAccesReseau(C.Interieur);
+        FinAccesReseau(C.Exterieur);
+        EXPECT_EQ(Ecritures, C.Attendues);
+        EXPECT_EQ(EnteteDe(Lire()).NbConnexions, C.Attendues ? 3 : 2);
+        Ecrire(Image.Octets());
+    }
+}
+
+TEST_F(TransactionTest, KeysOfTheCurrentRecordsSurviveTheReload)
+{
+    ASSERT_TRUE(DebutAccesReseau(true));
+    FinAccesReseau(false);
+    UtilisateurCourant() = Utilisateur("ABC", "", 0);
+    ConnexionCourante().Ident = 20.0;
+    ASSERT_TRUE(DebutAccesReseau(true));
+    EXPECT_EQ(UtilisateurCourant().Code.Octets(), "ABD") << "ABC is gone: the next key";
+    EXPECT_EQ(ConnexionCourante().Ident, 20.0);
+    FinAccesReseau(false);
+
+    std::memset(TableConnexions, 0, sizeof(TypeConnexion));
+    ASSERT_TRUE(DebutAccesReseau(true));
+    EXPECT_EQ(ConnexionCourante().Ident, 20.0) << "no current connection: the smallest ident";
+    FinAccesReseau(false);
+}
+
+TEST_F(TransactionTest, WriteBackIsReportedWhenItFails)
+{
+    ASSERT_TRUE(DebutAccesReseau(true));
+    // The stream is replaced by a read-only one: the write must fail.
+    FermerFichierReseau();
+    auto LectureSeule = FichierVerrouille::Ouvrir(Chemin, FichierVerrouille::Acces::Lecture,
+                                                  FichierVerrouille::Partage::Exclusif);
+    ASSERT_EQ(LectureSeule.resultat, FichierVerrouille::Resultat::Ouvert);
+    FluxReseau.Flux = std::move(LectureSeule.fichier);
+    EXPECT_FALSE(FinAccesReseau(true));
+    EXPECT_EQ(NiveauAccesReseau, 0);
+    EXPECT_EQ(FluxReseau.Flux, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The server's pass.
+
+class PassageTest : public ReseauTest {
+protected:
+    void SetUp() override
+    {
+        ReseauTest::SetUp();
+        Utilisateurs = {Utilisateur("QRV", "Administrateur", 0), Utilisateur("MOD", "Modifie", 0),
+                        Utilisateur("CON", "Consulte", 2), Utilisateur("PRI", "Prioritaire", 1)};
+        ServeurSurFichier();
+    }
+
+    std::vector<TypeUtilisateur> Utilisateurs;
+};
+
+TEST_F(PassageTest, EachRequestGetsItsAnswerAndNothingElseMoves)
+{
+    struct Cas {
+        const char* Nom;
+        std::string_view Code;
+        TypeEtat Etat;
+        TypeEtat Reponse;
+        bool Admis; // stamped with the time and Actif 1
+    };
+    const Cas Tous[] = {
+        {"status 0 asks Modification", "MOD", 2, 0, true},
+        {"status 2 asks Modification", "CON", 2, 4, false},
+        {"status 1 asks Modification", "PRI", 2, 4, false},
+        {"unknown code asks Modification", "ZZZ", 2, 4, false},
+        {"unknown code asks Consultation", "ZZZ", 3, 1, true},
+        {"status 2 asks Consultation", "CON", 3, 1, true},
+        {"status 0 asks Consultation", "MOD", 3, 1, true},
+        {"lower-case code", "mod", 2, 0, true},
+        {"admitted in Modification", "MOD", 0, 0, false},
+        {"admitted in Consultation", "CON", 1, 1, false},
+        {"refused", "CON", 4, 4, false},
+        {"out of range", "MOD", 9, 9, false},
+    };
+    ImageFichier Avant;
+    Avant.Utilisateurs = Utilisateurs;
+    std::memset(Avant.Entete.Reserve, 0x5A, sizeof Avant.Entete.Reserve);
+    double Ident = 100.0;
+    for (const Cas& C : Tous) {
+        TypeConnexion R = Connexion(C.Code, Ident++, C.Etat, 7, 3.5);
+        std::memcpy(R.Inutilise1, "\x11\x12\x13", 3);
+        std::memcpy(R.Inutilise2, "\x21\x22\x23", 3);
+        R.Reserve = -42;
+        R.Nom.Caracteres[20] = 'x'; // behind the text: carries no meaning, kept
+        Avant.Connexions.push_back(R);
+    }
+    // A length byte beyond the capacity still names MOD, and stays as it was.
+    TypeConnexion Deborde = Connexion("MOD", Ident++, 2);
+    Deborde.Code.Longueur = 0xC8;
+    Avant.Connexions.push_back(Deborde);
+    Ecrire(Avant.Octets());
+
+    ASSERT_TRUE(TraiterConnexions());
+    EXPECT_EQ(CompteurPassages, 1);
+
+    ImageFichier Attendu = Avant;
+    for (std::size_t i = 0; i < std::size(Tous); ++i) {
+        TypeConnexion& R = Attendu.Connexions[i];
+        R.Etat = Tous[i].Reponse;
+        if (Tous[i].Admis) {
+            R.HeureConnexion = HeureTest;
+            R.Actif = 1;
+        }
+    }
+    TypeConnexion& D = Attendu.Connexions.back();
+    D.Etat = EtatModification;
+    D.HeureConnexion = HeureTest;
+    D.Actif = 1;
+
+    const QByteArray Apres = Lire();
+    ASSERT_EQ(Apres.size(), Attendu.Octets().size());
+    for (std::size_t i = 0; i < Attendu.Connexions.size(); ++i) {
+        SCOPED_TRACE(i < std::size(Tous) ? Tous[i].Nom : "length byte above capacity");
+        const TypeConnexion Lu = ConnexionDe(Apres, static_cast<int>(i));
+        EXPECT_TRUE(MemesOctets(&Lu, &Attendu.Connexions[i], sizeof Lu))
+            << "state " << int(Lu.Etat) << " actif " << Lu.Actif << " heure " << Lu.HeureConnexion;
+    }
+    EXPECT_EQ(Apres, Attendu.Octets()) << "header, users and every unused byte kept";
+}
+
+TEST_F(PassageTest, SweepRunsAtPass226ThenEvery225th)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = {
+        Connexion("MOD", 1.0, EtatModification, 0, 2.0),       // unconfirmed: goes at 226
+        Connexion("CON", 2.0, EtatConsultation, 1, 2.0),       // confirmed: cleared at 226, goes at 451
+        Connexion("CON", 3.0, EtatRefuse),                     // never removed
+        Connexion("CON", 4.0, 9),                              // never removed
+    };
+    Ecrire(Image.Octets());
+    auto Idents = [this] {
+        std::vector<double> Liste;
+        const QByteArray Octets = Lire();
+        for (int i = 0; i < EnteteDe(Octets).NbConnexions; ++i)
+            Liste.push_back(ConnexionDe(Octets, i).Ident);
+        return Liste;
+    };
+    auto Requete = [this](double Ident) {
+        ASSERT_TRUE(DebutAccesReseau(true));
+        ConnexionCourante() = Connexion("CON", Ident, EtatDemandeConsultation);
+        AjouterRecord(TableConnexions);
+        ASSERT_TRUE(FinAccesReseau(true));
+    };
+
+    for (int Passage = 1; Passage <= 225; ++Passage)
+        ASSERT_TRUE(TraiterConnexions());
+    EXPECT_EQ(CompteurPassages, 225);
+    EXPECT_EQ(Idents(), (std::vector<double>{1, 2, 3, 4})) << "nothing deleted up to pass 225";
+
+    Requete(5.0); // answered by pass 226 after its sweep
+    ASSERT_TRUE(TraiterConnexions());
+    EXPECT_EQ(CompteurPassages, 1);
+    EXPECT_EQ(Idents(), (std::vector<double>{2, 3, 4, 5}));
+    const QByteArray Apres226 = Lire();
+    EXPECT_EQ(ConnexionDe(Apres226, 0).Actif, 0);
+    EXPECT_EQ(ConnexionDe(Apres226, 3).Etat, EtatConsultation);
+    EXPECT_EQ(ConnexionDe(Apres226, 3).Actif, 1);
+
+    for (int Passage = 227; Passage <= 450; ++Passage)
+        ASSERT_TRUE(TraiterConnexions());
+    EXPECT_EQ(Idents(), (std::vector<double>{2, 3, 4, 5}));
+    ASSERT_TRUE(TraiterConnexions()); // 451
+    EXPECT_EQ(Idents(), (std::vector<double>{3, 4, 5}));
+    EXPECT_EQ(ConnexionDe(Lire(), 2).Actif, 0) << "admitted by pass 226, cleared by 451";
+    EXPECT_GE(Lire().size(), Image.Octets().size()) << "a stale tail, never a truncation";
+}
+
+TEST_F(PassageTest, APassThatCannotRunChangesNothing)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = {Connexion("MOD", 1.0, EtatDemandeModification)};
+    const QByteArray Octets = Image.Octets();
+    Ecrire(Octets);
+    CompteurPassages = 17;
+
+    // Inside a transaction.
+    ASSERT_TRUE(DebutAccesReseau(true));
+    EXPECT_FALSE(TraiterConnexions());
+    EXPECT_EQ(CompteurPassages, 17);
+    EXPECT_EQ(ConnexionCourante().Etat, EtatDemandeModification);
+    FinAccesReseau(false);
+    EXPECT_EQ(Lire(), Octets);
+
+    // File gone, or cut short by another program.
+    const std::uint32_t Connexions = NombreRecords(TableConnexions);
+    for (const QByteArray& Contenu : {QByteArray(), QByteArray(60, 'c')}) {
+        QFile::remove(Chemin);
+        if (!Contenu.isNull())
+            Ecrire(Contenu);
+        EXPECT_FALSE(TraiterConnexions());
+        EXPECT_EQ(CompteurPassages, 17);
+        EXPECT_EQ(NombreRecords(TableConnexions), Connexions);
+        AllerAuRecord(TableConnexions, 1);
+        EXPECT_EQ(ConnexionCourante().Etat, EtatDemandeModification) << "no admission the file does not hold";
+        EXPECT_EQ(QFile::exists(Chemin), !Contenu.isNull());
+        if (!Contenu.isNull()) {
+            EXPECT_EQ(Lire(), Contenu);
+        }
+    }
+}
+
+TEST_F(PassageTest, ThePassKeepsTheCurrentUser)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = {Connexion("CON", 1.0, EtatDemandeModification)};
+    Ecrire(Image.Octets());
+    ASSERT_TRUE(DebutAccesReseau(true));
+    AllerAuRecord(TableUtilisateurs, 2);
+    FinAccesReseau(false);
+    ASSERT_TRUE(TraiterConnexions());
+    EXPECT_EQ(NumeroRecord(TableUtilisateurs), 2u);
+    EXPECT_EQ(UtilisateurCourant().Code.Octets(), "MOD");
+}
+
+// ---------------------------------------------------------------------------
+// The workstation's side, without a server.
+
+TEST_F(PassageTest, ARequestWithoutAnswerGivesUpAfterTenPolls)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Ecrire(Image.Octets());
+    ModeServeur = false;
+    DelaiAttenteConnexionMs = 1;
+    static int Ecritures;
+    Ecritures = 0;
+    SurEcrireEntete = [] {
+        ++Ecritures;
+        PreparerEntete();
+    };
+    ASSERT_TRUE(DebutAccesReseau(true));
+    UtilisateurCourant().Code.Affecter("con");
+    ChercherCle(TableUtilisateurs, 1);
+    FinAccesReseau(false);
+
+    TypeEtat Mode = EtatDemandeConsultation;
+    EXPECT_FALSE(DemanderConnexion(Mode, 77.0));
+    EXPECT_EQ(Mode, EtatDemandeConsultation);
+    EXPECT_EQ(Ecritures, 1 + NombreAttentesConnexion) << "the request, then every poll";
+    const QByteArray Octets = Lire();
+    ASSERT_EQ(EnteteDe(Octets).NbConnexions, 1);
+    const TypeConnexion R = ConnexionDe(Octets, 0);
+    EXPECT_EQ(R.Code.Octets(), "CON");
+    EXPECT_EQ(R.Nom.Octets(), "Consulte");
+    EXPECT_EQ(R.Ident, 77.0);
+    EXPECT_EQ(R.Etat, EtatDemandeConsultation);
+
+    Deconnecter(77.0);
+    EXPECT_EQ(EnteteDe(Lire()).NbConnexions, 0);
+}
+
+TEST_F(PassageTest, AWorkstationRequestsUnderItsOwnUserOnly)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Ecrire(Image.Octets());
+    ModeServeur = false;
+    DelaiAttenteConnexionMs = 1;
+    ASSERT_TRUE(DebutAccesReseau(true));
+    UtilisateurCourant().Code.Affecter("MOD");
+    ChercherCle(TableUtilisateurs, 1);
+    FinAccesReseau(false);
+
+    // The administration removes MOD meanwhile; MOD's neighbour must not be
+    // the one who asks.
+    ImageFichier SansMod;
+    SansMod.Utilisateurs = {Utilisateurs[0], Utilisateurs[2], Utilisateurs[3]};
+    Ecrire(SansMod.Octets());
+    TypeEtat Mode = EtatDemandeModification;
+    EXPECT_FALSE(DemanderConnexion(Mode, 5.0));
+    EXPECT_EQ(EnteteDe(Lire()).NbConnexions, 0);
+}
+
+TEST_F(PassageTest, ExitDisconnectsOnlyAConnectedWorkstation)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = {Connexion("MOD", 8.0, EtatModification, 1)};
+    Ecrire(Image.Octets());
+    IdentPoste = 8.0;
+    ModeServeur = true;
+    Connecte = true;
+    DeconnexionEnSortie();
+    EXPECT_EQ(EnteteDe(Lire()).NbConnexions, 1) << "the server never disconnects";
+    ModeServeur = false;
+    Connecte = false;
+    DeconnexionEnSortie();
+    EXPECT_EQ(EnteteDe(Lire()).NbConnexions, 1);
+    Connecte = true;
+    DeconnexionEnSortie();
+    EXPECT_EQ(EnteteDe(Lire()).NbConnexions, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The machine ident.
+
+TEST(Ident, TimeStampsAndDateTimes)
+{
+    struct Cas {
+        std::int64_t Jour;
+        std::int64_t Ms;
+        double X;
+        const char* Texte;
+    };
+    const Cas Tous[] = {
+        {693594, 0, 0.0, "693594:0"},
+        {730120, 43200000, 36526.5, "730120:43200000"},
+        {693595, 21600000, 1.25, "693595:21600000"},
+        {693593, 64800000, -0.25, "693593:64800000"},
+        {1, 0, -693593.0, "1:0"},
+        {3652059, 86399999, 2958465.0 + 86399999.0 / 86400000.0, "3652059:86399999"},
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Texte);
+        double X = 0;
+        ASSERT_TRUE(DateHeureDepuisHorodatage(C.Jour, C.Ms, X));
+        EXPECT_DOUBLE_EQ(X, C.X);
+        EXPECT_EQ(IdentEnTexte(X), C.Texte);
+    }
+    const double Hors[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), 1e300, -1e300, -693594.0, 2958466.0};
+    for (const double X : Hors)
+        EXPECT_EQ(IdentEnTexte(X), "?") << X;
+    double X = 0;
+    EXPECT_FALSE(DateHeureDepuisHorodatage(0, 0, X));
+    EXPECT_FALSE(DateHeureDepuisHorodatage(3652060, 0, X));
+    EXPECT_FALSE(DateHeureDepuisHorodatage(700000, 86400000, X));
+    EXPECT_FALSE(DateHeureDepuisHorodatage(700000, -1, X));
+}
+
+TEST(Ident, EveryTimeStampComesBackBitForBit)
+{
+    std::mt19937_64 Alea(7);
+    std::uniform_int_distribution<std::int64_t> Jours(PremierJour, DernierJour);
+    std::uniform_int_distribution<std::int64_t> Ms(0, MillisecondesParJour - 1);
+    for (int i = 0; i < 100000; ++i) {
+        const std::int64_t D = Jours(Alea);
+        const std::int64_t T = Ms(Alea);
+        double X = 0;
+        ASSERT_TRUE(DateHeureDepuisHorodatage(D, T, X));
+        std::int64_t D2 = 0;
+        std::int64_t T2 = 0;
+        ASSERT_TRUE(HorodatageDepuisDateHeure(X, D2, T2));
+        ASSERT_EQ(D2, D);
+        ASSERT_EQ(T2, T);
+    }
+}
+
+class IdentTest : public ReseauTest {
+protected:
+    QString Valeur(const char* Nom)
+    {
+        QString V;
+        LireRegistration(Nom, V);
+        return V;
+    }
+};
+
+TEST_F(IdentTest, FirstRunStoresTheIdentAndLaterRunsReadTheSameBits)
+{
+    HorlogeReseau = [] { return 45000.123456789; };
+    ASSERT_TRUE(LireIdentPoste());
+    EXPECT_EQ(Valeur("Ident1"), "738594");
+    EXPECT_EQ(Valeur("Ident2"), "10666667");
+    const double Premier = IdentPoste;
+    EXPECT_EQ(IdentEnTexte(Premier), "738594:10666667");
+
+    HorlogeReseau = [] { return 50000.0; };
+    ASSERT_TRUE(LireIdentPoste());
+    EXPECT_EQ(std::memcmp(&IdentPoste, &Premier, sizeof Premier), 0);
+    EXPECT_EQ(Valeur("Ident1"), "738594");
+}
+
+TEST_F(IdentTest, JunkValuesCountAsAbsent)
+{
+    struct Cas {
+        const char* Ident1;
+        const char* Ident2;
+    };
+    const Cas Tous[] = {
+        {"abc", "0"}, {"738594", ""}, {"-738594", "0"}, {"738594", "12x"}, {" 738594", "0"},
+        {"3652060", "0"}, {"738594", "86400000"}, {"99999999999999999999", "0"}, {"0", "0"},
+        {"693594", "0"}, // exactly 0: replaced as if absent
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(std::string(C.Ident1) + " / " + C.Ident2);
+        ObjetRegistre->EcrireValeurMachine(CleProduit + "Registration", "Ident1", C.Ident1);
+        ObjetRegistre->EcrireValeurMachine(CleProduit + "Registration", "Ident2", C.Ident2);
+        ASSERT_TRUE(LireIdentPoste());
+        EXPECT_EQ(IdentPoste, HeureTest);
+        EXPECT_EQ(Valeur("Ident1"), IdentEnTexte(HeureTest).section(':', 0, 0));
+    }
+}
+
+TEST_F(IdentTest, UserValuesAreReadWhenTheMachineHasNone)
+{
+    ObjetRegistre->EcrireValeur(TypeRacine::Utilisateur, "Ident1", CleProduit + "Registration", "730120");
+    ObjetRegistre->EcrireValeur(TypeRacine::Utilisateur, "Ident2", CleProduit + "Registration", "43200000");
+    ASSERT_TRUE(LireIdentPoste());
+    EXPECT_EQ(IdentPoste, 36526.5);
+}
+
+TEST_F(IdentTest, AClockThatGivesNoIdentFailsTheStart)
+{
+    HorlogeReseau = [] { return 0.0; };
+    EXPECT_FALSE(LireIdentPoste());
+    EXPECT_FALSE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+    EXPECT_FALSE(QFile::exists(Chemin));
+}
+
+} // namespace
+} // namespace orvane::test
