@@ -1,0 +1,213 @@
+#include "base/Comparai.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+using Octets = std::vector<std::uint8_t>;
+
+Octets Texte(std::string_view texte)
+{
+    return {texte.begin(), texte.end()};
+}
+
+// A short string: length byte, then the characters; the field is exactly
+// as long as given, so a read past it is caught by the address sanitizer.
+Octets Court(std::string_view texte, std::size_t taille = 0, int longueur = -1)
+{
+    Octets champ(std::max(taille, texte.size() + 1), 0);
+    champ[0] = static_cast<std::uint8_t>(longueur >= 0 ? longueur : static_cast<int>(texte.size()));
+    std::memcpy(champ.data() + 1, texte.data(), std::min(texte.size(), champ.size() - 1));
+    return champ;
+}
+
+template <class T>
+void Ajouter(Octets& octets, T valeur)
+{
+    std::uint8_t brut[sizeof(T)];
+    std::memcpy(brut, &valeur, sizeof(T));
+    octets.insert(octets.end(), brut, brut + sizeof(T));
+}
+
+template <class... T>
+Octets Valeurs(T... valeurs)
+{
+    Octets octets;
+    (Ajouter(octets, valeurs), ...);
+    return octets;
+}
+
+// A 10-byte extended real: 64-bit significand, then sign and 15-bit exponent.
+struct Etendu {
+    std::uint64_t mantisse;
+    std::uint16_t signeExposant;
+};
+
+Octets Reels(std::initializer_list<Etendu> valeurs)
+{
+    Octets octets;
+    for (const Etendu& e : valeurs) {
+        Ajouter(octets, e.mantisse);
+        Ajouter(octets, e.signeExposant);
+    }
+    return octets;
+}
+
+Etendu DepuisDouble(double d)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+    const std::uint16_t signe = (bits >> 63) != 0 ? 0x8000 : 0;
+    const std::uint64_t exposant = (bits >> 52) & 0x7FF;
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (exposant == 0 && fraction == 0)
+        return {0, signe};
+    return {(std::uint64_t{1} << 63) | (fraction << 11), static_cast<std::uint16_t>(signe | (exposant - 1023 + 16383))};
+}
+
+constexpr std::uint64_t BitEntier = std::uint64_t{1} << 63;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double UneMilliseconde = 1.0 / 86400000.0;
+
+struct Cas {
+    const char* nom;
+    TypeComparaison routine;
+    Octets a;
+    Octets b;
+    std::int32_t longueur;
+    std::int32_t attendu;
+    bool antisymetrique = true; // swapping A and B negates the result
+};
+
+void Verifier(const std::vector<Cas>& cas)
+{
+    for (const Cas& c : cas) {
+        EXPECT_EQ(c.routine(c.a.data(), c.b.data(), c.longueur), c.attendu) << c.nom;
+        if (c.antisymetrique) {
+            EXPECT_EQ(c.routine(c.b.data(), c.a.data(), c.longueur), -c.attendu) << c.nom << " (swapped)";
+        }
+    }
+}
+
+TEST(Comparaison, Bytes)
+{
+    Verifier({
+        {"A before B", ComparaisonCaracteres, {0x41}, {0x42}, 1, -1},
+        {"reversed twin", ComparaisonCaracteresInverses, {0x41}, {0x42}, 1, 1},
+        {"length 0", ComparaisonCaracteres, {0x41}, {0x42}, 0, 0},
+        {"unsigned bytes", ComparaisonCaracteres, {0xFF}, {0x01}, 1, 1},
+        {"first difference decides", ComparaisonCaracteres, {1, 9, 0}, {1, 2, 7}, 3, 1},
+        {"equal runs", ComparaisonCaracteres, {1, 2, 3}, {1, 2, 3}, 3, 0},
+        {"true after false", ComparaisonBooleens, {0}, {1}, 1, -1},
+        // Two different true values each sort after the other.
+        {"two true values", ComparaisonBooleens, {1}, {2}, 1, 1, false},
+        {"two true values, swapped", ComparaisonBooleens, {2}, {1}, 1, 1, false},
+        {"two true values, reversed twin", ComparaisonBooleensInverses, {1}, {2}, 1, -1, false},
+        {"false after true, reversed twin", ComparaisonBooleensInverses, {0}, {1}, 1, 1},
+    });
+}
+
+TEST(Comparaison, Integers)
+{
+    Verifier({
+        {"unsigned 32-bit", ComparaisonCardinaux, Valeurs(0xFFFFFFFFu), Valeurs(1u), 4, 1},
+        {"unsigned 32-bit, reversed", ComparaisonCardinauxInverses, Valeurs(0xFFFFFFFFu), Valeurs(1u), 4, -1},
+        {"signed 32-bit", ComparaisonEntiers, Valeurs(0xFFFFFFFFu), Valeurs(1u), 4, -1},
+        {"signed 32-bit, long", ComparaisonEntiersLongs, Valeurs(-1), Valeurs(1), 4, -1},
+        {"signed 32-bit, long reversed", ComparaisonEntiersLongsInverses, Valeurs(-1), Valeurs(1), 4, 1},
+        {"little-endian, not byte order", ComparaisonCardinaux, Valeurs(0x00000100u), Valeurs(0x000000FFu), 4, 1},
+        {"second value decides", ComparaisonEntiers, Valeurs(5, -7), Valeurs(5, 3), 8, -1},
+        {"unsigned 16-bit", ComparaisonMots, Valeurs(std::uint16_t{0x8000}), Valeurs(std::uint16_t{1}), 2, 1},
+        {"16-bit run", ComparaisonMots, Valeurs(std::uint16_t{4}, std::uint16_t{1}),
+         Valeurs(std::uint16_t{4}, std::uint16_t{2}), 4, -1},
+        {"a trailing part is not read", ComparaisonCardinaux, {1, 0, 0, 0, 9, 9}, {1, 0, 0, 0, 0, 0}, 6, 0},
+    });
+}
+
+TEST(Comparaison, DatesAndReals)
+{
+    const double maintenant = 46000.5;
+    Verifier({
+        {"one millisecond earlier", ComparaisonDates, Valeurs(maintenant - UneMilliseconde), Valeurs(maintenant), 8, -1},
+        {"reversed twin", ComparaisonDatesInverses, Valeurs(maintenant - UneMilliseconde), Valeurs(maintenant), 8, 1},
+        {"negative dates", ComparaisonDates, Valeurs(-2.0), Valeurs(-1.0), 8, -1},
+        {"negative before positive", ComparaisonDates, Valeurs(-1.0), Valeurs(0.5), 8, -1},
+        {"zeros of both signs", ComparaisonDates, Valeurs(-0.0), Valeurs(0.0), 8, 0},
+        {"second pair decides", ComparaisonDates, Valeurs(1.0, 3.0), Valeurs(1.0, 2.0), 16, 1},
+        {"a NaN counts as equal", ComparaisonDates, Valeurs(NaN, 3.0), Valeurs(1.0, 2.0), 16, 1},
+        {"reals", ComparaisonReels, Reels({DepuisDouble(1.0)}), Reels({DepuisDouble(2.0)}), 10, -1},
+        {"negative reals", ComparaisonReels, Reels({DepuisDouble(-2.0)}), Reels({DepuisDouble(-1.0)}), 10, -1},
+        {"sign first", ComparaisonReels, Reels({DepuisDouble(-1.0)}), Reels({DepuisDouble(0.25)}), 10, -1},
+        {"fractions", ComparaisonReels, Reels({DepuisDouble(0.3)}), Reels({DepuisDouble(0.25)}), 10, 1},
+        {"zeros of both signs", ComparaisonReels, Reels({DepuisDouble(-0.0)}), Reels({DepuisDouble(0.0)}), 10, 0},
+        {"denormal above zero", ComparaisonReels, Reels({{1, 0}}), Reels({{0, 0}}), 10, 1},
+        {"denormal below the smallest normal", ComparaisonReels, Reels({{BitEntier - 1, 0}}), Reels({{BitEntier, 1}}),
+         10, -1},
+        {"an unnormal equals its normal form", ComparaisonReels, Reels({{BitEntier >> 1, 16384}}),
+         Reels({DepuisDouble(1.0)}), 10, 0},
+        {"infinity above the largest", ComparaisonReels, Reels({{BitEntier, 0x7FFF}}),
+         Reels({{~std::uint64_t{0}, 0x7FFE}}), 10, 1},
+        {"a NaN counts as equal", ComparaisonReels, Reels({{BitEntier | 1, 0x7FFF}, DepuisDouble(1.0)}),
+         Reels({DepuisDouble(5.0), DepuisDouble(2.0)}), 20, -1},
+    });
+}
+
+TEST(Comparaison, ShortStrings)
+{
+    Verifier({
+        {"case ignored", ComparaisonString, Court("ABC"), Court("abc"), 0, 0},
+        {"a prefix sorts first", ComparaisonString, Court("AB"), Court("ABC"), 0, -1},
+        {"first difference decides", ComparaisonString, Court("B"), Court("AB"), 0, 1},
+        {"empty first", ComparaisonString, Court(""), Court("A"), 4, -1},
+        {"only ASCII letters fold", ComparaisonString, Court("\xC9"), Court("\xE9"), 0, -1},
+        {"capitals fold to small letters", ComparaisonString, Court("_"), Court("a"), 0, -1},
+        {"length byte above the field's capacity", ComparaisonString, Court("abc", 4, 200), Court("ABC", 4), 4, 0},
+        {"length byte at capacity plus one", ComparaisonString, Court("abc", 4, 4), Court("abd", 4), 4, -1},
+        {"N: length 3", ComparaisonNString, Court("ABCD"), Court("abcz"), 3, 0},
+        {"N: length 4", ComparaisonNString, Court("ABCD"), Court("abcz"), 4, -1},
+        {"N: length 0", ComparaisonNString, Court("A"), Court("B"), 0, 0},
+        {"N: a zero ends the text", ComparaisonNString, Court(std::string_view("AB\0X", 4)), Court("ab"), 4, 0},
+        {"N: a shorter text first", ComparaisonNString, Court("AB"), Court("ABC"), 4, -1},
+        {"N: length byte above the characters read", ComparaisonNString, Court("abc", 4, 200), Court("ABC", 4), 3, 0},
+    });
+}
+
+TEST(Comparaison, ZeroTerminatedTexts)
+{
+    Verifier({
+        {"equal up to a shared zero", ComparaisonChaines, Texte(std::string_view("ab\0x", 4)),
+         Texte(std::string_view("ab\0y", 4)), 4, 0},
+        {"unsigned bytes", ComparaisonChaines, Texte("a\x80"), Texte("a\x7F"), 2, 1},
+        {"a shorter text first", ComparaisonChaines, Texte(std::string_view("ab\0", 3)), Texte("abc"), 3, -1},
+        {"no zero within the length", ComparaisonChaines, Texte("abcd"), Texte("abce"), 3, 0},
+        {"case counts", ComparaisonChaines, Texte("a"), Texte("B"), 1, 1},
+        {"upper-cased", ComparaisonAlphabetique, Texte("a"), Texte("B"), 1, -1},
+        {"accented letters fold", ComparaisonAlphabetique, Texte("\xE9t\xE9"), Texte("\xC9T\xC9"), 3, 0},
+        {"y with diaeresis folds", ComparaisonAlphabetique, Texte("\xFF"), Texte("\x9F"), 1, 0},
+        {"oe folds", ComparaisonAlphabetique, Texte("\x9C"), Texte("\x8C"), 1, 0},
+        {"the division sign is no letter", ComparaisonAlphabetique, Texte("\xF7"), Texte("\xD7"), 1, 1},
+        {"upper-cased, equal up to a zero", ComparaisonAlphabetique, Texte(std::string_view("ab\0x", 4)),
+         Texte(std::string_view("AB\0y", 4)), 4, 0},
+    });
+}
+
+TEST(Comparaison, NameTableHoldsTheSeventeenInOrder)
+{
+    ASSERT_EQ(TableComparaisons.size(), 17u);
+    EXPECT_EQ(TableComparaisons[0].Nom, "ComparaisonCaracteres");
+    EXPECT_EQ(TableComparaisons[2].Comparaison, &ComparaisonString);
+    EXPECT_EQ(TableComparaisons[12].Nom, "ComparaisonReels");
+    EXPECT_EQ(TableComparaisons[16].Comparaison, &ComparaisonDatesInverses);
+}
+
+} // namespace
+} // namespace orvane
