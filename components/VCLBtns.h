@@ -8,6 +8,7 @@
 #include "platform/Polices.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -308,6 +309,8 @@ private:
     void enabledChanged();
     void sysColorChanged();
     void repaindreMaintenant();
+    template <typename T>
+    void repeindreSiChange(T& membre, const T& valeur);
     void drawFrame(platform::Canvas& canvas, TRect r, bool enfonce);
     ParametresDisposition parametres(TRect client) const;
 
@@ -347,7 +350,7 @@ private:
     TSpeedButtonState state_ = bsUp;
     bool pressing_ = false;
     bool mouseInside_ = false;
-    bool captured_ = false;
+    QPoint dernierePosition_; // global; synthetic events do not move the cursor
 };
 
 // Offers a key press of a form to its speed buttons as the class library

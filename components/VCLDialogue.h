@@ -115,34 +115,66 @@ TZokMessageJPEG& FicheMessageJPEG();
 // Makes the picture form again at another resolution (tests).
 void RefaireFicheMessageJPEG(int pixelsParPouce);
 
+// A label drawn as the class library draws one: DrawText on a clear
+// background (the picture shows through), the text taken literally.
+class EtiquetteMessage : public QWidget {
+    Q_OBJECT
+public:
+    explicit EtiquetteMessage(QWidget* parent = nullptr);
+
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& texte);
+    const platform::TFont& Font() const { return font_; }
+    void SetFont(const platform::TFont& police);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool valeur);
+    // Sizes the label to its text, as automatic sizing does.
+    void AjusterTaille();
+    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString caption_;
+    platform::TFont font_;
+    bool wordWrap_ = false;
+};
+
 // The message window. Enter and Escape go to its default and cancel buttons
 // and nowhere else; the close box gives Cancel; a modal result of 0 (Help)
 // keeps it open.
 class TZokMessageForm : public QDialog {
     Q_OBJECT
 public:
+    // The window asks for a client area of 494 x 231 while its border is
+    // still sizeable, then takes a dialog border of the same outer size: the
+    // client area gains the difference of the two borders, one pixel on each
+    // side.
+    static constexpr int ClientLargeur = 494 + 2;
+    static constexpr int ClientHauteur = 231 + 2;
+
     explicit TZokMessageForm(QWidget* parent = nullptr);
 
     int HelpContext = 0;
     // The Help button's handler: the application's context help.
     void AideClick(QObject* Sender);
 
-    // Parts built by AfficherMessage, for the notifications and the tests.
-    QLabel* ImageFond = nullptr;
-    QLabel* NomApp = nullptr;
-    QLabel* LabelMessage = nullptr;
-    QLabel* NomType = nullptr;
+    // The parts of the window, for the notifications and the tests.
+    QLabel* Image = nullptr;
+    EtiquetteMessage* NomApp = nullptr;
+    EtiquetteMessage* Message = nullptr;
+    EtiquetteMessage* NomType = nullptr;
     TZokSpeedButton* Bouton(TZokMsgButton b) const { return boutons_[b]; }
 
     // Builds the window's contents, as AfficherMessage does before showing it.
-    void Construire(const QString& Message, const QString& Titre, TZokMsgType TypeMessage, TZokMsgButtons Boutons);
+    void Construire(const QString& texte, const QString& titre, TZokMsgType type, TZokMsgButtons boutons);
 
     void done(int r) override;
     void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    bool event(QEvent* e) override;
 
 private:
     std::array<TZokSpeedButton*, 6> boutons_{};

@@ -5,6 +5,7 @@
 #include "platform/Geometrie.h"
 #include "platform/Polices.h"
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -129,14 +130,20 @@ public:
 
 private:
     void appliquerBrosse();
-    void pixelsDeLigne(int x0, int y0, int x1, int y1);
-    void inverserPoints(const QPolygon& points, TColor couleur);
+    void appliquerPolice();
+    const QFont& qfont() const;
+    void tracerLigne(int x0, int y0, int x1, int y1);
+    void remplirPixels(const QRect& zone, TColor couleur, TPenMode mode);
+    void remplirPoints(const QPolygon& points, TColor couleur, TPenMode mode);
 
     QPainter* peintre_ = nullptr;
     std::unique_ptr<QPainter> peintrePropre_;
     TPoint position_;
     TBkMode modeFond_ = TBkMode::Opaque;
     TBrush brosseAppliquee_;
+    mutable TFont policeConvertie_;
+    mutable QFont qfont_;
+    mutable bool qfontValide_ = false;
 };
 
 // Measures a text in a font as DrawText with DT_CALCRECT would, without a
