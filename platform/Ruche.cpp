@@ -133,8 +133,9 @@ Resultat Ecrire(Racine racine, const QString& chemin, const QString& nom, const 
     const QString existante = Trouver(ruche.childKeys(), cle);
     ruche.setValue(existante.isEmpty() ? cle : existante, valeur);
 
-    // QSettings saves through a temporary file renamed over the hive, so a
-    // failed save leaves the old hive whole; status() is the only report of it.
+    // Saved through a temporary file renamed over the hive, so a failed save
+    // leaves the old hive whole; status() is the only report of it.
+    ruche.setAtomicSyncRequired(true);
     ruche.sync();
     return ruche.status() == QSettings::NoError ? Resultat::Ok : Resultat::EcritureImpossible;
 }

@@ -214,7 +214,9 @@ TEST_F(InstanceTest, AMarkerLeftByACrashedCopyDoesNotStopTheNextStart)
 // The title is the file name with all but its first letter lower-cased.
 TEST_F(InstanceTest, CopiesAreTheSameProgramWhenTheirTitlesMatch)
 {
-    auto premier = Lancer({QStringLiteral("attendre-mort")});
+    // A point in the running copy's file name must not make its marker look
+    // stale to the next copy.
+    auto premier = Lancer({QStringLiteral("attendre-mort")}, Copie(QStringLiteral("CopieInstance.prog")));
     ASSERT_EQ(Ligne(*premier), QByteArray("premier"));
 
     auto memeTitre = Lancer({}, Copie(QStringLiteral("COPIEINSTANCE.bin")));
