@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "platform/BoiteSimple.h"
+#include "platform/Formes.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+using namespace orvane::platform;
+
+TEST(BoiteSimple, LaFonctionRemplaceeRecoitLeTexte)
+{
+    QStringList recus;
+    RemplacerBoiteSimple([&recus](const QString& t) { recus << t; });
+    MontrerMessage(QStringLiteral("Utilisateur non existant."));
+    const FonctionBoiteSimple enregistreur = RemplacerBoiteSimple({});
+    EXPECT_EQ(recus, QStringList{QStringLiteral("Utilisateur non existant.")});
+    EXPECT_TRUE(static_cast<bool>(enregistreur));
+}
+
+TEST(BoiteSimple, LaBoiteQtMontreLeTexteTelQuel)
+{
+    QString montre;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(boite, nullptr);
+        montre = boite->text();
+        format = boite->textFormat();
+        boite->accept();
+    });
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the message box stayed open";
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    garde.start(5000);
+    MontrerMessage(QStringLiteral("<b>Mot de passe</b> incorrect."));
+    EXPECT_EQ(montre, QStringLiteral("<b>Mot de passe</b> incorrect."));
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
+TEST(Formes, ResultatModal)
+{
+    QWidget seul;
+    QWidget enfant(&seul);
+    EXPECT_FALSE(DefinirResultatModal(&enfant, mrOk));
+
+    QDialog dialogue;
+    QWidget bouton(&dialogue);
+    int resultat = -1;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(DefinirResultatModal(&bouton, mrNone));
+        EXPECT_TRUE(dialogue.isVisible()) << "mrNone keeps the form open";
+        EXPECT_TRUE(DefinirResultatModal(&bouton, mrNo));
+    });
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "the form stayed open";
+        dialogue.done(-2);
+    });
+    garde.start(5000);
+    resultat = dialogue.exec();
+    EXPECT_EQ(resultat, mrNo);
+}
