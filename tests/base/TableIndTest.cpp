@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -732,12 +733,50 @@ TEST_F(TableOctets, AWalkSearchesNothing)
     AllerALaPosition(tampon, 1, 3);
     comparaisonsComptees = 0;
     EXPECT_EQ(PositionDansIndex(tampon, 1), 3u);
+    EXPECT_EQ(comparaisonsComptees, 0);
+    // The index remembers the position last moved to.
+    AllerAuRecord(tampon, NumeroRecord(tampon));
+    EXPECT_EQ(PositionDansIndex(tampon, 1), 3u);
     AllerAuRecord(tampon, 57);
     EXPECT_EQ(comparaisonsComptees, 0);
     const std::uint32_t position = PositionDansIndex(tampon, 1);
     EXPECT_GT(comparaisonsComptees, 0);
     EXPECT_LE(comparaisonsComptees, 9) << "a binary search";
     EXPECT_EQ(NumerosDeIndex(tampon, 1)[position - 1], 57u);
+}
+
+// A NaN date compares equal to every date, so an index on dates from a
+// damaged file has no consistent order. Searches may then land anywhere, but
+// the indexes must still hold each record exactly once.
+TEST(TableInd, InconsistentKeysNeverCorruptTheIndexes)
+{
+    void* tampon = nullptr;
+    CreerTable(tampon, 0, 16, 1, "");
+    DefinirIndex(tampon, 1, 1, false);
+    DefinirChampCle(tampon, 1, 1, tampon, 8, ComparaisonDates);
+    std::mt19937 aleatoire(7);
+    const double cles[] = {std::numeric_limits<double>::quiet_NaN(), 1.0, 2.0, 3.0, 4.0};
+    for (int op = 0; op < 3000; ++op) {
+        const std::uint32_t nombre = NombreRecords(tampon);
+        const unsigned choix = aleatoire() % 3;
+        if (choix == 0 || nombre == 0) {
+            std::memset(tampon, 0, 16);
+            std::memcpy(tampon, &cles[aleatoire() % 5], 8);
+            AjouterRecord(tampon);
+        } else {
+            AllerAuRecord(tampon, NumerosDeIndex(tampon, 0)[aleatoire() % nombre]);
+            if (choix == 1) {
+                SupprimerRecord(tampon);
+            } else {
+                std::memcpy(tampon, &cles[aleatoire() % 5], 8);
+                ModifierRecord(tampon);
+            }
+        }
+        std::vector<std::uint32_t> numeros = NumerosDeIndex(tampon, 1);
+        std::sort(numeros.begin(), numeros.end());
+        ASSERT_EQ(numeros, NumerosDeIndex(tampon, 0)) << op;
+    }
+    LibererTable(tampon);
 }
 
 // --- Against a plain model -------------------------------------------------------
