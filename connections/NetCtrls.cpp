@@ -73,11 +73,21 @@ constexpr std::int32_t ModeFichierReseau = ModeLectureEcriture | PartageExclusif
 constexpr std::int32_t IndexCodeUtilisateur = 1;
 constexpr std::int32_t IndexIdentConnexion = 1;
 
-std::vector<std::uint8_t> ImageFichierReseau()
+// Every pass reads and writes the whole file; at the largest sizes that is
+// megabytes, and fresh buffers each time would cost their page faults again
+// at every pass. Both buffers are kept from one transaction to the next.
+std::vector<std::uint8_t>& TamponLecture()
+{
+    static std::vector<std::uint8_t> Tampon;
+    return Tampon;
+}
+
+const std::vector<std::uint8_t>& ImageFichierReseau()
 {
     if (SurEcrireEntete)
         SurEcrireEntete();
-    std::vector<std::uint8_t> Image;
+    static std::vector<std::uint8_t> Image;
+    Image.clear();
     Image.reserve(static_cast<std::size_t>(TailleEntete + TailleUtilisateur * NombreRecords(TableUtilisateurs) +
                                            TailleConnexion * NombreRecords(TableConnexions)));
     const auto* OctetsEntete = reinterpret_cast<const std::uint8_t*>(&Entete);
@@ -213,7 +223,7 @@ TypeCreation CreerFichierReseau()
     if (NomFichierReseau.isEmpty())
         return TypeCreation::Echec;
 
-    const std::vector<std::uint8_t> Image = ImageFichierReseau();
+    const std::vector<std::uint8_t>& Image = ImageFichierReseau();
     const QByteArray Chemin = QFile::encodeName(NomFichierReseau);
     const QByteArray Repertoire = QFile::encodeName(QFileInfo(NomFichierReseau).absolutePath());
 
@@ -278,13 +288,14 @@ bool LireFichierReseau()
     const std::int64_t Annonce =
         TailleUtilisateur * Lu.NbUtilisateurs + TailleConnexion * std::int64_t{Lu.NbConnexions};
     const std::int64_t ALire = std::min(Taille - TailleEntete, Annonce);
-    std::vector<std::uint8_t> Records(static_cast<std::size_t>(ALire));
+    std::vector<std::uint8_t>& Records = TamponLecture();
+    if (Records.size() < static_cast<std::size_t>(ALire))
+        Records.resize(static_cast<std::size_t>(ALire));
     const std::int64_t Lus = Fichier.Lire(Records.data(), ALire);
     if (Lus < 0)
         return false;
-    Records.resize(static_cast<std::size_t>(Lus));
 
-    LectureReseau Lecture{Records, 0};
+    LectureReseau Lecture{std::span<const std::uint8_t>(Records.data(), static_cast<std::size_t>(Lus)), 0};
     if (!LireUtilisateurs(Lecture, Lu.NbUtilisateurs))
         return false;
     LireConnexions(Lecture, Lu.NbConnexions);
@@ -298,7 +309,7 @@ bool EcrireFichierReseau()
         return true;
     if (!EstTransactionOuverte())
         return false;
-    const std::vector<std::uint8_t> Image = ImageFichierReseau();
+    const std::vector<std::uint8_t>& Image = ImageFichierReseau();
     const auto Taille = static_cast<std::int64_t>(Image.size());
     platform::FichierVerrouille& Fichier = *FluxReseau.Flux;
     return Fichier.Positionner(0, platform::FichierVerrouille::Origine::Debut) == 0 &&

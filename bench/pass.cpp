@@ -1,0 +1,165 @@
+// One whole server pass (lock, read, load, answer, write, flush, close) beside
+// a raw pass that only locks, reads, writes, flushes and closes the same
+// bytes, at the typical sizes and at the legal maximum. Printed at the end as
+// pass/raw ratios: the tables' work must stay small beside the file's, and
+// grow no faster than n log n.
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "base/Flux.h"
+#include "base/TableInd.h"
+#include "connections/Initnet.h"
+#include "connections/NetCtrls.h"
+#include "connections/Netuser.h"
+
+using namespace orvane;
+
+namespace {
+
+struct Taille {
+    int Utilisateurs;
+    int Connexions;
+};
+constexpr Taille Tailles[] = {{500, 100}, {5000, 1000}, {65535, 65535}};
+
+// Distinct codes whatever the letter case: 41 symbols, three places.
+ChaineCourte<3> CodeNumero(int i)
+{
+    static constexpr std::string_view Symboles = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!#$%&";
+    const char Code[3] = {Symboles[i % 41], Symboles[i / 41 % 41], Symboles[i / 1681]};
+    ChaineCourte<3> C{};
+    C.Affecter(std::string_view(Code, 3));
+    return C;
+}
+
+// A control file in its steady state: every workstation admitted and alive.
+QByteArray ImageControle(const Taille& T)
+{
+    TypeEntete E{2, 2, static_cast<std::uint16_t>(T.Utilisateurs), static_cast<std::uint16_t>(T.Connexions), 3, {}};
+    QByteArray Octets(reinterpret_cast<const char*>(&E), sizeof E);
+    for (int i = 0; i < T.Utilisateurs; ++i) {
+        TypeUtilisateur U{};
+        U.Code = CodeNumero(i);
+        U.Nom.Affecter("Utilisateur du poste");
+        U.Statut = static_cast<TypeStatut>(i % 3);
+        Octets.append(reinterpret_cast<const char*>(&U), sizeof U);
+    }
+    for (int i = 0; i < T.Connexions; ++i) {
+        TypeConnexion C{};
+        C.Code = CodeNumero((i * 7919) % T.Utilisateurs);
+        C.Nom.Affecter("Utilisateur du poste");
+        C.Ident = 45000.0 + (i * 104729 % 65536) / 65536.0; // not in file order
+        C.Etat = static_cast<TypeEtat>(i % 2);
+        C.HeureConnexion = 45000.0;
+        C.Actif = 1;
+        Octets.append(reinterpret_cast<const char*>(&C), sizeof C);
+    }
+    return Octets;
+}
+
+struct Fichier {
+    QTemporaryDir Dossier;
+    QString Chemin;
+
+    explicit Fichier(const Taille& T)
+        : Chemin(Dossier.filePath("Orvane.Aut"))
+    {
+        QFile F(Chemin);
+        const QByteArray Image = ImageControle(T);
+        if (!F.open(QIODevice::WriteOnly) || F.write(Image) != Image.size())
+            std::abort();
+    }
+};
+
+void Passe(benchmark::State& Etat, Taille T)
+{
+    Fichier F(T);
+    ReinitialiserReseau();
+    ModeServeur = true;
+    HorlogeReseau = [] { return 45000.5; };
+    InitUtilisateurs(QStringLiteral("mulag"));
+    NomFichierReseau = F.Chemin;
+    for (auto _ : Etat) {
+        CompteurPassages = 1; // the sweep runs once in 225 passes: not the typical pass
+        if (!TraiterConnexions())
+            Etat.SkipWithError("the pass could not run");
+    }
+    ReinitialiserReseau();
+}
+
+void Brut(benchmark::State& Etat, Taille T)
+{
+    Fichier F(T);
+    const QByteArray Nom = QFile::encodeName(F.Chemin);
+    std::vector<char> Tampon;
+    for (auto _ : Etat) {
+        TypeFlux Flux;
+        OuvrirFlux(F.Chemin, ModeLectureEcriture | PartageExclusif, 1, Flux);
+        if (StatutFlux != 0) {
+            Etat.SkipWithError("cannot open");
+            break;
+        }
+        Tampon.resize(static_cast<std::size_t>(Flux.Flux->Taille()));
+        const auto N = static_cast<std::int64_t>(Tampon.size());
+        Flux.Flux->Lire(Tampon.data(), N);
+        Flux.Flux->Positionner(0, platform::FichierVerrouille::Origine::Debut);
+        Flux.Flux->Ecrire(Tampon.data(), N);
+        const int Descripteur = ::open(Nom.constData(), O_RDONLY | O_CLOEXEC);
+        ::fsync(Descripteur);
+        ::close(Descripteur);
+        FermerFlux(Flux);
+    }
+}
+
+std::string NomTaille(const Taille& T)
+{
+    return std::to_string(T.Utilisateurs) + "/" + std::to_string(T.Connexions);
+}
+
+class Rapporteur : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        for (const Run& R : Runs)
+            if (R.run_type == Run::RT_Iteration && !R.error_occurred)
+                Temps[R.benchmark_name()] = R.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(Runs);
+    }
+    std::map<std::string, double> Temps;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (const Taille& T : Tailles) {
+        benchmark::RegisterBenchmark(("pass/" + NomTaille(T)).c_str(), Passe, T)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("raw/" + NomTaille(T)).c_str(), Brut, T)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    Rapporteur R;
+    benchmark::RunSpecifiedBenchmarks(&R);
+    std::printf("\npass/raw (users/connections)\n");
+    for (const Taille& T : Tailles) {
+        const auto P = R.Temps.find("pass/" + NomTaille(T));
+        const auto B = R.Temps.find("raw/" + NomTaille(T));
+        if (P != R.Temps.end() && B != R.Temps.end() && B->second > 0)
+            std::printf("  %-12s %6.2f\n", NomTaille(T).c_str(), P->second / B->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
