@@ -75,10 +75,12 @@ constexpr std::int32_t IndexIdentConnexion = 1;
 
 // Every pass reads and writes the whole file; at the largest sizes that is
 // megabytes, and fresh buffers each time would cost their page faults again
-// at every pass. Both buffers are kept from one transaction to the next.
+// at every pass. Both buffers are kept from one transaction to the next, and
+// never destroyed: the exit routine of a workstation still disconnects after
+// the static objects have gone.
 std::vector<std::uint8_t>& TamponLecture()
 {
-    static std::vector<std::uint8_t> Tampon;
+    static auto& Tampon = *new std::vector<std::uint8_t>;
     return Tampon;
 }
 
@@ -86,7 +88,7 @@ const std::vector<std::uint8_t>& ImageFichierReseau()
 {
     if (SurEcrireEntete)
         SurEcrireEntete();
-    static std::vector<std::uint8_t> Image;
+    static auto& Image = *new std::vector<std::uint8_t>;
     Image.clear();
     Image.reserve(static_cast<std::size_t>(TailleEntete + TailleUtilisateur * NombreRecords(TableUtilisateurs) +
                                            TailleConnexion * NombreRecords(TableConnexions)));
