@@ -208,6 +208,8 @@ std::int32_t ComparaisonString(const void* A, const void* B, std::int32_t Len)
     }
     const std::int32_t commune = std::min(longueurA, longueurB);
     for (std::int32_t i = 1; i <= commune; ++i) {
+        if (a[i] == b[i])
+            continue;
         const Octet ca = MinusculeAscii(a[i]);
         const Octet cb = MinusculeAscii(b[i]);
         if (ca != cb)
