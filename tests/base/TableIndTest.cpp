@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -1134,6 +1136,29 @@ TEST_F(TableEnFichier, NoFileCanBeMadeForABlock)
     EXPECT_EQ(Ajouter("A"), 1);
     EXPECT_EQ(NumeroRecord(tampon), 1u);
     VerifierCoherence(tampon);
+}
+
+TEST_F(TableEnFichier, AFailedWriteChangesNothing)
+{
+    Creer(0, "T");
+    AjouterCodes({"A", "B"});
+    AllerAuRecord(tampon, 1);
+    // The block's file becomes one that refuses writes.
+    const int lectureSeule = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(lectureSeule, 0);
+    ASSERT_GE(::dup2(lectureSeule, Entete().Blocs[0]->Fichier), 0);
+    ::close(lectureSeule);
+
+    Tampon().Reste[5] = 42;
+    ModifierRecord(tampon);
+    EXPECT_EQ(StatutTable, -6);
+    EXPECT_EQ(Entete().RecordStocke[offsetof(Fiche, Reste) + 5], 0);
+    EXPECT_EQ(NumeroRecord(tampon), 1u);
+
+    EXPECT_EQ(Ajouter("C"), -6);
+    EXPECT_EQ(NombreRecords(tampon), 2u);
+    EXPECT_EQ(NumeroRecord(tampon), 1u);
+    EXPECT_EQ(NumerosDeIndex(tampon, 1), (Numeros{1, 2}));
 }
 
 TEST_F(TableEnFichier, AShortReadLoadsNoRecord)
