@@ -91,7 +91,8 @@ void ResizeSizeArray(TSizeArray& sizes, std::int32_t position, std::int32_t amou
         return;
     }
     sizes.resize(static_cast<std::size_t>(nouveau));
-    std::fill(sizes.begin() + position, sizes.end(), fill);
+    if (position < nouveau)
+        std::fill(sizes.begin() + position, sizes.end(), fill);
 }
 
 void SetSizeArrayCount(TSizeArray& sizes, std::int32_t newCount, std::int32_t fill)
