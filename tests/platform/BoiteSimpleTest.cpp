@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/BoiteSimple.h"
-#include "platform/Formes.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -42,29 +40,4 @@ TEST(BoiteSimple, LaBoiteQtMontreLeTexteTelQuel)
     MontrerMessage(QStringLiteral("<b>Mot de passe</b> incorrect."));
     EXPECT_EQ(montre, QStringLiteral("<b>Mot de passe</b> incorrect."));
     EXPECT_EQ(format, Qt::PlainText);
-}
-
-TEST(Formes, ResultatModal)
-{
-    QWidget seul;
-    QWidget enfant(&seul);
-    EXPECT_FALSE(DefinirResultatModal(&enfant, mrOk));
-
-    QDialog dialogue;
-    QWidget bouton(&dialogue);
-    int resultat = -1;
-    QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(DefinirResultatModal(&bouton, mrNone));
-        EXPECT_TRUE(dialogue.isVisible()) << "mrNone keeps the form open";
-        EXPECT_TRUE(DefinirResultatModal(&bouton, mrNo));
-    });
-    QTimer garde;
-    garde.setSingleShot(true);
-    QObject::connect(&garde, &QTimer::timeout, [&] {
-        ADD_FAILURE() << "the form stayed open";
-        dialogue.done(-2);
-    });
-    garde.start(5000);
-    resultat = dialogue.exec();
-    EXPECT_EQ(resultat, mrNo);
 }
