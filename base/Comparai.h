@@ -10,8 +10,9 @@ namespace orvane {
 // records; Len is the field's declared length in bytes. The result is -1 when
 // A sorts first, 0 when equal, +1 when A sorts after B; the `Inverses` twins
 // give the opposite sign so that an index keyed on them runs descending.
-// No routine reads outside Len bytes, except ComparaisonString, which reads a
-// short string of any capacity when Len is 0.
+// No routine reads outside Len bytes, with two exceptions for short strings:
+// ComparaisonString reads a short string of any capacity when Len is 0, and
+// ComparaisonNString reads the length byte and at most Len characters.
 using TypeComparaison = std::int32_t (*)(const void* A, const void* B, std::int32_t Len);
 
 // Len bytes as unsigned values.

@@ -36,6 +36,12 @@ constexpr std::int32_t NombreFichiersTemporaires = 1000;
 constexpr std::size_t DebutTampon =
     (sizeof(TypeEnteteTable) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 
+// Control block, buffer, and in file mode the stored copy and the scratch record.
+std::size_t TailleAllocation(bool enMemoire, std::size_t tailleRecord)
+{
+    return DebutTampon + (enMemoire ? 1 : 3) * tailleRecord;
+}
+
 std::optional<std::filesystem::path>& RepertoireDefini()
 {
     static std::optional<std::filesystem::path> repertoire;
@@ -465,8 +471,7 @@ void CreerTable(void*& Tampon, std::int32_t MaxRecords, std::int32_t TailleRecor
         return;
     }
 
-    const std::size_t zones = enMemoire ? 1 : 3;
-    void* allocation = AllouerMemoire(DebutTampon + zones * static_cast<std::size_t>(tailleRecord));
+    void* allocation = AllouerMemoire(TailleAllocation(enMemoire, static_cast<std::size_t>(tailleRecord)));
     auto* t = new (allocation) TypeEnteteTable{};
     t->EnMemoire = enMemoire;
     const std::string_view nom = Nom.substr(0, LongueurNom);
@@ -513,8 +518,9 @@ void LibererTable(void* Tampon)
         LibererBloc(*t, t->Blocs[b]);
     LibererMemoire(t->Blocs, sizeof(TypeBloc*) * static_cast<std::size_t>(t->NbBlocs));
     void* allocation = t;
+    const std::size_t taille = TailleAllocation(t->EnMemoire, TailleRecord(*t));
     t->~TypeEnteteTable();
-    LibererMemoire(allocation, 0);
+    LibererMemoire(allocation, taille);
 }
 
 void DefinirIndex(void* Tampon, std::int32_t Index, std::int32_t NombreChamps, bool Unique)
