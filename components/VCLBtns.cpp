@@ -1,5 +1,7 @@
 #include "components/VCLBtns.h"
 
+#include "base/Memoire.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -21,11 +23,6 @@ TGlyphCache* SharedGlyphCache = nullptr;
 namespace {
 
 constexpr unsigned AlignementTexte[3] = {platform::DT_LEFT, platform::DT_RIGHT, platform::DT_CENTER};
-
-int Maximum(int a, int b)
-{
-    return b > a ? b : a;
-}
 
 TShiftState modificateurs(Qt::KeyboardModifiers m, Qt::MouseButtons boutons)
 {
