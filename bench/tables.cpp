@@ -2,7 +2,8 @@
 // 54-byte records with a unique case-insensitive code and a second,
 // non-unique index (status, then code), as the user table has; loaded in
 // random key order, then looked up by key and walked in key order.
-// Each figure is printed at the end as a ratio to the standard containers.
+// Each figure is printed at the end as a ratio to the standard containers;
+// on a busy machine run it with --benchmark_repetitions=3 (about 30 s).
 
 #include <benchmark/benchmark.h>
 
@@ -252,8 +253,15 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration)
                 continue;
-            temps_.emplace_back(run.run_name.function_name + "/" + run.run_name.args,
-                                run.real_accumulated_time / static_cast<double>(run.iterations));
+            // With --benchmark_repetitions the best run counts: the others
+            // only measure what else the machine was doing.
+            const std::string nom = run.run_name.function_name + "/" + run.run_name.args;
+            const double temps = run.real_accumulated_time / static_cast<double>(run.iterations);
+            auto deja = std::find_if(temps_.begin(), temps_.end(), [&](const auto& t) { return t.first == nom; });
+            if (deja == temps_.end())
+                temps_.emplace_back(nom, temps);
+            else
+                deja->second = std::min(deja->second, temps);
         }
     }
 
