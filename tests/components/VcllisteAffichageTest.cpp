@@ -1,0 +1,544 @@
+// The row list on screen: its pixels, the order of the owner's cursor events
+// and the drawers, and scrolling by the bars, KeepInView and the selection.
+
+#include "components/Vclliste.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QThread>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace orvane;
+using platform::TColor;
+using platform::TRect;
+
+namespace {
+
+QImage Rendre(TZokCustomList& liste)
+{
+    QImage image(liste.Client()->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    liste.Client()->render(&image);
+    return image;
+}
+
+QRgb Rgb(TColor couleur)
+{
+    return platform::VersQColor(couleur).rgb();
+}
+
+bool Attendre(const std::function<bool()>& condition)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    while (chrono.elapsed() < 3000) {
+        QCoreApplication::processEvents();
+        if (condition())
+            return true;
+        QThread::msleep(2);
+    }
+    return condition();
+}
+
+// What the owner and the drawers see, in order: "S" SurSauverPointeurs,
+// "P c,r" SurAccederAuPremier, "A c,r" SurAvancer, "R"
+// SurRestaurerPointeurs, "d c,r" a cell drawn.
+struct Journal {
+    std::vector<std::string> Lignes;
+
+    void Brancher(TZokDrawList& liste)
+    {
+        liste.SurSauverPointeurs = [this](TZokCustomList*) { Lignes.push_back("S"); };
+        liste.SurRestaurerPointeurs = [this](TZokCustomList*) { Lignes.push_back("R"); };
+        liste.SurAccederAuPremier = [this](TZokCustomList*, TListCoord c) {
+            Lignes.push_back("P " + Cellule(c.X, c.Y));
+            return true;
+        };
+        liste.SurAvancer = [this](TZokCustomList*, TListCoord c) {
+            Lignes.push_back("A " + Cellule(c.X, c.Y));
+            return true;
+        };
+        liste.OnDrawCell = [this](TZokCustomList*, std::int32_t c, std::int32_t r, TRect&, TListZokDrawState) {
+            Lignes.push_back("d " + Cellule(c, r));
+        };
+    }
+    static std::string Cellule(int c, int r) { return std::to_string(c) + "," + std::to_string(r); }
+    int Nombre(const std::string& ligne) const
+    {
+        return static_cast<int>(std::count(Lignes.begin(), Lignes.end(), ligne));
+    }
+};
+
+// The bracket of one region: its rows, and for each row the cells drawn.
+std::vector<std::string> Crochet(int premiereColonne, const std::vector<int>& lignes,
+                                 const std::vector<int>& colonnesDessinees)
+{
+    std::vector<std::string> attendu{"S"};
+    for (size_t i = 0; i < lignes.size(); ++i) {
+        attendu.push_back((i == 0 ? "P " : "A ") + Journal::Cellule(premiereColonne, lignes[i]));
+        for (int c : colonnesDessinees)
+            attendu.push_back("d " + Journal::Cellule(c, lignes[i]));
+    }
+    attendu.push_back("R");
+    return attendu;
+}
+
+void Ajouter(std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Pixels
+
+TEST(ListePixels, UneListeParDefaut)
+{
+    TZokDrawList liste;
+    liste.SetDataRowCount(4, 1);
+    liste.AddToSelection(2);
+    std::vector<std::pair<TListCoord, TListZokDrawState>> etats;
+    liste.OnDrawCell = [&](TZokCustomList*, std::int32_t c, std::int32_t r, TRect&, TListZokDrawState e) {
+        etats.push_back({{c, r}, e});
+    };
+    const QImage image = Rendre(liste);
+    // Cells are 64 x 24 with one-pixel lines: column 0 spans 0..63, its line
+    // is x = 64, column 1 starts at 65; row 1 spans 25..48, its line y = 49.
+    struct Cas {
+        int x, y;
+        TColor couleur;
+        const char* quoi;
+    } cas[] = {
+        {5, 5, platform::clBtnFace, "fixed corner"},
+        {0, 5, platform::clBtnHighlight, "raised edge, left"},
+        {5, 0, platform::clBtnHighlight, "raised edge, top"},
+        {64, 5, platform::clBlack, "fixed vertical line"},
+        {5, 24, platform::clBlack, "fixed horizontal line"},
+        {64, 30, platform::clBlack, "fixed column line beside the body"},
+        {5, 30, platform::clBtnFace, "fixed column of a data row"},
+        {70, 30, platform::clWindow, "body cell"},
+        {129, 30, platform::clSilver, "body vertical line"},
+        {70, 49, platform::clSilver, "body horizontal line"},
+        {70, 60, platform::clHighlight, "selected row, scrolled column"},
+        {5, 60, platform::clBtnFace, "selected row, fixed column"},
+        {315, 115, platform::clWindow, "last partly visible cell"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(image.pixel(c.x, c.y), Rgb(c.couleur)) << c.quoi;
+
+    for (const auto& [cellule, etat] : etats) {
+        const bool fixe = cellule.X == 0 || cellule.Y == 0;
+        const bool selectionnee = cellule.Y == 2;
+        EXPECT_EQ(etat, (fixe ? gdFixed : 0) | (selectionnee ? gdSelected : 0)) << cellule.X << "," << cellule.Y;
+    }
+}
+
+TEST(ListePixels, LigneDeCreationCouleurDeFondEtLignesGrises)
+{
+    TZokDrawList liste;
+    liste.SetZokOptions(AvecCreation);
+    QImage image = Rendre(liste);
+    const QRgb creation = qRgb(0x80, 0xFF, 0xFF);
+    EXPECT_EQ(image.pixel(70, 10), creation);
+    EXPECT_EQ(image.pixel(70, 0), creation) << "no raised edge on the creation row";
+    EXPECT_EQ(image.pixel(65, 10), creation);
+    EXPECT_EQ(image.pixel(5, 10), creation) << "every region the row crosses";
+
+    liste.SetColor(platform::clSilver);
+    image = Rendre(liste);
+    EXPECT_EQ(image.pixel(129, 30), Rgb(platform::clGray));
+    EXPECT_EQ(image.pixel(70, 30), Rgb(platform::clSilver));
+}
+
+TEST(ListePixels, LignesSansOptionEtZonesNonCouvertes)
+{
+    TZokDrawList liste;
+    liste.SetColCount(3);
+    liste.SetRowCount(3);
+    liste.SetOptions(TListOptions{goVertLine, goHorzLine, goFixedHorzLine});
+    const QImage image = Rendre(liste);
+    EXPECT_EQ(image.pixel(64, 5), Rgb(platform::clBtnFace)) << "fixed vertical line without its option";
+    EXPECT_EQ(image.pixel(129, 30), Rgb(platform::clSilver));
+    // Without goFixedVertLine only the first cell of a region has a left edge.
+    EXPECT_EQ(image.pixel(65, 10), Rgb(platform::clBtnHighlight));
+    EXPECT_EQ(image.pixel(130, 10), Rgb(platform::clBtnFace));
+    EXPECT_EQ(image.pixel(129, 0), Rgb(platform::clBtnHighlight));
+    // Columns end at 195 and rows at 75: the rest is the list's colour.
+    EXPECT_EQ(image.pixel(250, 10), Rgb(platform::clWindow));
+    EXPECT_EQ(image.pixel(250, 24), Rgb(platform::clWindow));
+    EXPECT_EQ(image.pixel(5, 90), Rgb(platform::clWindow));
+    EXPECT_EQ(image.pixel(315, 115), Rgb(platform::clWindow));
+}
+
+TEST(ListePixels, SansDessinParDefautLeDessinateurPeintTout)
+{
+    TZokDrawList liste;
+    liste.SetDefaulTZokDrawing(false);
+    liste.OnDrawCell = [](TZokCustomList* l, std::int32_t, std::int32_t, TRect& r, TListZokDrawState) {
+        l->Canvas().Brush.Color = platform::clRed;
+        l->Canvas().FillRect(r);
+    };
+    const QImage image = Rendre(liste);
+    EXPECT_EQ(image.pixel(5, 5), Rgb(platform::clRed));
+    EXPECT_EQ(image.pixel(0, 5), Rgb(platform::clRed)) << "no raised edge";
+    EXPECT_EQ(image.pixel(70, 30), Rgb(platform::clRed));
+}
+
+TEST(ListePixels, LeDessinateurNeChangePasLesCouleursDesCellulesSuivantes)
+{
+    TZokDrawList liste;
+    liste.OnDrawCell = [](TZokCustomList* l, std::int32_t, std::int32_t, TRect&, TListZokDrawState) {
+        l->Canvas().Brush.Color = platform::clRed;
+        l->Canvas().Font.SetColor(platform::clRed);
+    };
+    const QImage image = Rendre(liste);
+    EXPECT_EQ(image.pixel(70, 30), Rgb(platform::clWindow));
+    EXPECT_EQ(image.pixel(200, 60), Rgb(platform::clWindow));
+}
+
+// Sizes that do not move a walk forward cannot stop the painting.
+TEST(ListePixels, DesTaillesNullesOuNegativesTerminent)
+{
+    TZokDrawList liste;
+    liste.SetRowCount(1000);
+    liste.SetListLineWidth(0);
+    liste.SetDefaultRowHeight(0);
+    Rendre(liste);
+    liste.SetRowHeights(3, -20);
+    liste.SetListLineWidth(-4);
+    liste.SetDefaultMinColWidth(-10);
+    liste.SetColWidths(1, -5);
+    Rendre(liste);
+    SUCCEED();
+}
+
+// ---------------------------------------------------------------------------
+// The owner's cursor events
+
+TEST(ListeCurseurs, OrdreDUnePeintureComplete)
+{
+    // The shape of the program's lists: no fixed column, one header row.
+    TZokDrawList liste;
+    liste.SetFixedCols(0);
+    liste.SetDataRowCount(3, 1);
+    Journal journal;
+    journal.Brancher(liste);
+    Rendre(liste);
+
+    std::vector<std::string> attendu{"d 0,0", "d 1,0", "d 2,0", "d 3,0", "d 4,0"};
+    Ajouter(attendu, Crochet(0, {1, 2, 3}, {}));
+    Ajouter(attendu, Crochet(0, {1, 2, 3}, {0, 1, 2, 3, 4}));
+    EXPECT_EQ(journal.Lignes, attendu);
+}
+
+TEST(ListeCurseurs, SeulesLesLignesVisiblesSontVisitees)
+{
+    TZokDrawList liste;
+    liste.SetDataRowCount(1'000'000, 1);
+    Journal journal;
+    journal.Brancher(liste);
+    Rendre(liste);
+    // Rows 1 to 4 are on screen (the fourth partly).
+    EXPECT_EQ(journal.Nombre("S"), 2);
+    EXPECT_EQ(journal.Nombre("R"), 2);
+    EXPECT_EQ(journal.Lignes.size(), 5u + 4u + 2u * 6u + 4u * 4u);
+
+    journal.Lignes.clear();
+    liste.SetTopLeft(1, 999'998);
+    Rendre(liste);
+    std::vector<std::string> attendu{"d 0,0", "d 1,0", "d 2,0", "d 3,0", "d 4,0"};
+    Ajouter(attendu, Crochet(0, {999'998, 999'999, 1'000'000}, {0}));
+    Ajouter(attendu, Crochet(1, {999'998, 999'999, 1'000'000}, {1, 2, 3, 4}));
+    EXPECT_EQ(journal.Lignes, attendu);
+}
+
+TEST(ListeCurseurs, SansLigneDeDonneesAucunEvenement)
+{
+    TZokDrawList liste;
+    liste.SetDataRowCount(0, 1);
+    Journal journal;
+    journal.Brancher(liste);
+    Rendre(liste);
+    EXPECT_EQ(journal.Nombre("S"), 0);
+    EXPECT_EQ(journal.Lignes.size(), 5u);
+
+    // Without fixed rows every row is a data row.
+    TZokDrawList sansEntete;
+    sansEntete.SetFixedRows(0);
+    sansEntete.SetFixedCols(0);
+    sansEntete.SetRowCount(2);
+    Journal autre;
+    autre.Brancher(sansEntete);
+    Rendre(sansEntete);
+    std::vector<std::string> attendu = Crochet(0, {0, 1}, {});
+    Ajouter(attendu, Crochet(0, {0, 1}, {0, 1, 2, 3, 4}));
+    EXPECT_EQ(autre.Lignes, attendu);
+}
+
+TEST(ListeCurseurs, LeCrochetSeFermeQuandUnDessinateurEchoue)
+{
+    for (const bool dansLeCurseur : {false, true}) {
+        TZokDrawList liste;
+        liste.SetDataRowCount(4, 1);
+        Journal journal;
+        journal.Brancher(liste);
+        if (dansLeCurseur) {
+            liste.SurAvancer = [&](TZokCustomList*, TListCoord c) -> bool {
+                journal.Lignes.push_back("A " + Journal::Cellule(c.X, c.Y));
+                if (c.X == 1 && c.Y == 3)
+                    throw std::runtime_error("table perdue");
+                return true;
+            };
+        } else {
+            liste.OnDrawCell = [&](TZokCustomList*, std::int32_t c, std::int32_t r, TRect&, TListZokDrawState) {
+                journal.Lignes.push_back("d " + Journal::Cellule(c, r));
+                if (c == 2 && r == 2)
+                    throw std::runtime_error("dessin impossible");
+            };
+        }
+        EXPECT_NO_THROW(Rendre(liste));
+        ASSERT_FALSE(journal.Lignes.empty());
+        EXPECT_EQ(journal.Lignes.back(), "R") << dansLeCurseur;
+        EXPECT_EQ(journal.Nombre("S"), journal.Nombre("R")) << dansLeCurseur;
+        EXPECT_EQ(journal.Nombre("S"), 2) << "the paint ends in the body's bracket";
+    }
+}
+
+TEST(ListeCurseurs, LeRepeintDUneCelluleParcourtLesLignesEtNeDessineQuElle)
+{
+    TZokDrawList liste;
+    liste.SetDataRowCount(3, 1);
+    Journal journal;
+    journal.Brancher(liste);
+    liste.show();
+    ASSERT_TRUE(Attendre([&] { return journal.Nombre("R") >= 2; }));
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    journal.Lignes.clear();
+
+    liste.RepaintCell(2, 2);
+    ASSERT_TRUE(Attendre([&] { return journal.Nombre("R") >= 2; }));
+    std::vector<std::string> attendu = Crochet(0, {1, 2, 3}, {});
+    std::vector<std::string> corps = Crochet(1, {1, 2, 3}, {});
+    corps.insert(corps.begin() + 3, "d 2,2");
+    Ajouter(attendu, corps);
+    EXPECT_EQ(journal.Lignes, attendu);
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling
+
+namespace {
+
+// A shown list of 100 data rows: both bars appear, the client area is
+// 299 x 99, rows 1 to 3 of each page are shown whole.
+class ListeDefilante : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        liste.SetDataRowCount(100, 1);
+        liste.OnPreTopLeftChanged = [this](TZokCustomList*, const TListCoord& a, const TListCoord& n) {
+            notifications.push_back("pre " + Journal::Cellule(a.X, a.Y) + " -> " + Journal::Cellule(n.X, n.Y));
+        };
+        liste.OnTopLeftChanged = [this](QObject*) { notifications.push_back("changed"); };
+        liste.show();
+        Attendre([this] { return liste.Client()->isVisible(); });
+        notifications.clear();
+    }
+
+    std::int32_t Haut() const { return liste.TopLeft().Y; }
+    int Position(int bar) const { return liste.Barre(bar)->value(); }
+
+    TZokDrawList liste;
+    std::vector<std::string> notifications;
+};
+
+} // namespace
+
+TEST_F(ListeDefilante, LesBarresOntLeurPlageEtLeurEpaisseur)
+{
+    EXPECT_TRUE(liste.ScrollBarShown(0));
+    EXPECT_TRUE(liste.ScrollBarShown(1));
+    EXPECT_EQ(liste.Barre(1)->maximum(), ListScrollRange);
+    EXPECT_EQ(liste.Barre(1)->width(), ListScrollBarSize);
+    EXPECT_EQ(liste.ClientWidth(), 320 - 4 - ListScrollBarSize);
+    EXPECT_EQ(liste.ClientHeight(), 120 - 4 - ListScrollBarSize);
+    EXPECT_EQ(liste.VisibleRowCount(), 3);
+}
+
+TEST_F(ListeDefilante, CodesDeLaBarreVerticale)
+{
+    struct Cas {
+        std::int32_t code, pos, haut, position;
+    } cas[] = {
+        {SB_BOTTOM, 0, 98, 32767},      // the last row shown whole at the bottom
+        {SB_TOP, 0, 1, 0},
+        {SB_LINEDOWN, 0, 2, 338},       // MulDiv(1, 32767, 97) rounds 337.8 up
+        {SB_PAGEDOWN, 0, 4, 1013},      // three rows shown whole: a step of 2
+        {SB_PAGEUP, 0, 2, 338},         // back by the rows that fit ending on the top row, less one
+        {SB_LINEUP, 0, 1, 0},
+        {SB_LINEUP, 0, 1, 0},           // kept on the first scrolled row
+        {SB_THUMBPOSITION, 16384, 50, 16552},
+        {SB_THUMBTRACK, 100, 50, 16552}, // no thumb tracking
+        {SB_ENDSCROLL, 0, 50, 16552},
+    };
+    for (const Cas& c : cas) {
+        liste.ScrollByBar(1, c.code, c.pos);
+        EXPECT_EQ(Haut(), c.haut) << "code " << c.code;
+        EXPECT_EQ(Position(1), c.position) << "code " << c.code;
+    }
+    liste.SetOptions(TListOptions(static_cast<std::uint16_t>(DefaultListOptions.Bits() | (1u << goThumbTracking))));
+    liste.ScrollByBar(1, SB_THUMBTRACK, 0);
+    EXPECT_EQ(Haut(), 1);
+}
+
+TEST_F(ListeDefilante, UneActionSurLaBarreDevientUnCode)
+{
+    liste.Barre(1)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Haut(), 2);
+    EXPECT_EQ(Position(1), 338) << "the thumb shows the list's position";
+    liste.Barre(1)->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(Haut(), 98);
+    liste.Barre(0)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(liste.TopLeft().X, 2);
+}
+
+TEST_F(ListeDefilante, NotificationsDuHautGauche)
+{
+    liste.SetTopLeft(1, 1);
+    EXPECT_TRUE(notifications.empty());
+    liste.SetTopLeft(1, 5);
+    EXPECT_EQ(notifications, (std::vector<std::string>{"pre 1,1 -> 1,5", "changed"}));
+}
+
+TEST_F(ListeDefilante, LaBarreDonneLeFocusSaufEnModification)
+{
+    QLineEdit autre;
+    autre.show();
+    autre.activateWindow();
+    autre.setFocus();
+    ASSERT_TRUE(Attendre([&] { return QApplication::focusWidget() == &autre; }));
+    liste.SetZokOptions(AvecModification);
+    liste.ScrollByBar(1, SB_LINEDOWN, 0);
+    EXPECT_EQ(QApplication::focusWidget(), &autre);
+    liste.SetZokOptions(AvecMultiSelec);
+    liste.activateWindow();
+    ASSERT_TRUE(Attendre([&] { return QApplication::activeWindow() == &liste; }));
+    liste.ScrollByBar(1, SB_LINEDOWN, 0);
+    EXPECT_TRUE(Attendre([&] { return QApplication::focusWidget() == &liste; }));
+}
+
+TEST_F(ListeDefilante, LesLignesQuiTiennentCachentLaBarreEtRamenentLeHaut)
+{
+    liste.SetTopLeft(1, 50);
+    liste.SetDataRowCount(2, 1);
+    EXPECT_EQ(Haut(), 1);
+    EXPECT_FALSE(liste.ScrollBarShown(1));
+    EXPECT_TRUE(liste.Barre(1)->isHidden());
+    EXPECT_EQ(liste.ClientWidth(), 316);
+}
+
+TEST_F(ListeDefilante, KeepInView)
+{
+    liste.SetTopLeft(1, 10);
+    notifications.clear();
+    liste.KeepInView({1, 11});
+    EXPECT_TRUE(notifications.empty()) << "already shown whole";
+    liste.KeepInView({1, 40});
+    EXPECT_EQ(Haut(), 38) << "the cell becomes the last row shown whole";
+    liste.KeepInView({1, 20});
+    EXPECT_EQ(Haut(), 20);
+    liste.KeepInView({4, 20});
+    EXPECT_EQ(liste.TopLeft().X, 2) << "the last column shown whole";
+    liste.KeepInView({0, 20});
+    EXPECT_EQ(liste.TopLeft().X, 1) << "raised to the first scrolled column";
+
+    // With a creation row the row just above the top row does not scroll.
+    liste.SetZokOptions(AvecCreation);
+    liste.KeepInView({1, 19});
+    EXPECT_EQ(Haut(), 20);
+    liste.KeepInView({1, 18});
+    EXPECT_EQ(Haut(), 18);
+}
+
+TEST_F(ListeDefilante, LaSelectionEstMontreeSansJamaisDepasserLaFin)
+{
+    liste.AddToSelection(60);
+    liste.SetDataRowCount(100, 2);
+    EXPECT_EQ(Haut(), 58);
+    liste.SetDataRowCount(100, 1);
+    liste.SetTopLeft(1, 1);
+    liste.SetDataRowCount(100, 1);
+    EXPECT_EQ(Haut(), 1) << "only mode 2 shows the selection";
+
+    // The owner removed rows: the selection past the end is dropped and the
+    // list never scrolls past its last row.
+    liste.SetTopLeft(1, 90);
+    liste.SetDataRowCount(30, 2);
+    EXPECT_EQ(liste.SelectionCount(), 0);
+    EXPECT_EQ(Haut(), 28);
+
+    liste.AddToSelection(500);
+    liste.ShowFirstSelected();
+    EXPECT_EQ(Haut(), 28);
+    liste.AddToSelection(5);
+    liste.ShowFirstSelected();
+    EXPECT_EQ(Haut(), 5);
+}
+
+TEST(ListeUneColonne, DefilementAuPixel)
+{
+    TZokDrawList liste;
+    liste.SetColCount(1);
+    liste.SetRowCount(3);
+    liste.SetColWidths(0, 500);
+    std::vector<int> gauches;
+    liste.OnDrawCell = [&](TZokCustomList*, std::int32_t, std::int32_t r, TRect& rect, TListZokDrawState) {
+        if (r == 1)
+            gauches.push_back(rect.Left);
+    };
+    liste.show();
+    ASSERT_TRUE(Attendre([&] { return !gauches.empty(); }));
+    ASSERT_EQ(liste.FixedCols(), 0);
+    EXPECT_EQ(liste.ClientWidth(), 316);
+    EXPECT_EQ(liste.Barre(0)->maximum(), 500 - 316);
+
+    const int zero = liste.Canvas().TextWidth(QStringLiteral("0"));
+    ASSERT_GT(zero, 0);
+    liste.ScrollByBar(0, SB_LINEDOWN, 0);
+    EXPECT_EQ(liste.ColumnOffset(), zero);
+    EXPECT_EQ(liste.Barre(0)->value(), zero) << "the thumb is the offset itself";
+    liste.ScrollByBar(0, SB_PAGEDOWN, 0);
+    EXPECT_EQ(liste.ColumnOffset(), 184);
+    liste.ScrollByBar(0, SB_LINEUP, 0);
+    EXPECT_EQ(liste.ColumnOffset(), 184 - zero);
+    liste.ScrollByBar(0, SB_THUMBPOSITION, 100);
+    EXPECT_EQ(liste.ColumnOffset(), 100);
+    EXPECT_EQ(liste.TopLeft().X, 0);
+
+    gauches.clear();
+    Rendre(liste);
+    ASSERT_FALSE(gauches.empty());
+    EXPECT_EQ(gauches.front(), -100) << "the cells start ColumnOffset pixels left of the fixed edge";
+
+    // The offset stays within what the column and the client area allow.
+    liste.ScrollByBar(0, SB_BOTTOM, 0);
+    liste.SetColWidths(0, 400);
+    EXPECT_EQ(liste.ColumnOffset(), 84);
+    liste.resize(700, 120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(liste.ColumnOffset(), 0);
+    EXPECT_TRUE(liste.Barre(0)->isHidden());
+}
