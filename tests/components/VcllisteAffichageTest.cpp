@@ -542,3 +542,86 @@ TEST(ListeUneColonne, DefilementAuPixel)
     EXPECT_EQ(liste.ColumnOffset(), 0);
     EXPECT_TRUE(liste.Barre(0)->isHidden());
 }
+
+// ---------------------------------------------------------------------------
+// The creation row of a string list: its pictures and the narrowed cells
+
+TEST(ListeLigneDeCreation, IndicateursEtPlus)
+{
+    TZokStringList liste;
+    std::vector<std::pair<int, TRect>> rectangles;
+    const TColumnDrawProc creation = [&](TZokCustomList*, std::int32_t c, std::int32_t, TRect& r,
+                                         TListZokDrawState) { rectangles.push_back({c, r}); };
+    for (int largeur : {42, 160, 160, 120})
+        liste.AddColumn(QString::number(liste.ColumnCount() + 1), largeur, {}, creation, {}, {}, {});
+    liste.SetZokOptions(AvecCreation);
+    liste.SetRowCount(2);
+    liste.resize(liste.TotalWidth(), liste.height());
+    liste.show();
+    ASSERT_TRUE(Attendre([&] { return liste.Client()->width() == 487; }));
+    ASSERT_TRUE(liste.Barre(0)->isHidden());
+    std::vector<std::pair<int, TRect>> recus;
+    liste.OnDrawCell = [&](TZokCustomList*, std::int32_t c, std::int32_t r, TRect& rect, TListZokDrawState) {
+        if (r == 0)
+            recus.push_back({c, rect});
+    };
+
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    rectangles.clear();
+    recus.clear();
+    QImage image = Rendre(liste);
+    ASSERT_EQ(rectangles.size(), 4u);
+    // Column 3 spans 365..485; the pictures are 8 x 14, centred at y = 5.
+    EXPECT_EQ(rectangles[0].second, (TRect{10, 0, 42, 24}));
+    EXPECT_EQ(rectangles[1].second, (TRect{43, 0, 203, 24}));
+    EXPECT_EQ(rectangles[3].second, (TRect{365, 0, 475, 24}));
+    ASSERT_EQ(recus.size(), 4u);
+    EXPECT_EQ(recus[0].second, (TRect{0, 0, 42, 24})) << "OnDrawCell gets the whole cell";
+    const QRgb navy = Rgb(platform::clNavy);
+    const QRgb fond = qRgb(0x80, 0xFF, 0xFF);
+    EXPECT_EQ(image.pixel(3, 7), navy) << "left triangle, 1 pixel inside the cell";
+    EXPECT_EQ(image.pixel(1, 7), fond) << "its silver background is transparent";
+    EXPECT_EQ(image.pixel(481, 7), navy) << "right triangle";
+    EXPECT_EQ(image.pixel(483, 7), fond);
+
+    rectangles.clear();
+    liste.SetCreateBitmap(cbPlus);
+    image = Rendre(liste);
+    EXPECT_EQ(rectangles[0].second, (TRect{20, 0, 42, 24}));
+    EXPECT_EQ(rectangles[3].second, (TRect{365, 0, 485, 24}));
+    EXPECT_EQ(image.pixel(1, 5), Rgb(platform::clBlack)) << "the sheet's outline";
+    EXPECT_EQ(image.pixel(5, 10), Rgb(platform::clGreen));
+    EXPECT_EQ(image.pixel(481, 7), fond) << "no right triangle";
+
+    rectangles.clear();
+    liste.SetCreateBitmap(cbNone);
+    image = Rendre(liste);
+    EXPECT_EQ(rectangles[0].second, (TRect{0, 0, 42, 24}));
+    EXPECT_EQ(image.pixel(3, 7), fond);
+}
+
+TEST(ListeLigneDeCreation, ChaqueRangeeASonDessinateur)
+{
+    TZokStringList liste;
+    std::vector<std::string> appels;
+    const auto dessin = [&](const char* quoi) -> TColumnDrawProc {
+        return [&appels, quoi](TZokCustomList*, std::int32_t c, std::int32_t r, TRect& rect, TListZokDrawState) {
+            appels.push_back(std::string(quoi) + " " + Journal::Cellule(c, r));
+            rect.Left += 1;
+        };
+    };
+    liste.AddColumn("a", 60, dessin("titre"), dessin("creation"), dessin("donnee"), {}, {});
+    liste.AddColumn("b", 60, {}, {}, {}, {}, {});
+    liste.SetFixedRows(2);
+    liste.SetZokOptions(AvecCreation);
+    liste.SetDataRowCount(1, 1);
+    std::vector<std::string> onDraw;
+    liste.OnDrawCell = [&](TZokCustomList*, std::int32_t c, std::int32_t r, TRect& rect, TListZokDrawState) {
+        onDraw.push_back(Journal::Cellule(c, r) + " " + std::to_string(rect.Left));
+    };
+    Rendre(liste);
+    EXPECT_EQ(appels, (std::vector<std::string>{"titre 0,0", "creation 0,1", "donnee 0,2"}));
+    // What the header and data drawers do to the rectangle reaches OnDrawCell.
+    EXPECT_EQ(onDraw, (std::vector<std::string>{"0,0 1", "1,0 61", "0,1 0", "1,1 61", "0,2 1", "1,2 61"}));
+}
