@@ -1,0 +1,270 @@
+// Painting cost of the row list.
+//
+// One full paint of a window of 20 rows and 4 columns, over an owner table of
+// 100 and of 1,000,000 records, scrolled to the top and to the bottom. The
+// list holds no rows: its owner positions the table on each painted row, so
+// the cost must not depend on the rows off screen (large/small near 1).
+// The peer is what a Qt developer would reach for: a QTableView over a
+// QAbstractTableModel of the same records, painting the same page.
+//
+// Run: bench/rowlist (the offscreen platform is used unless another is set).
+// The ratios are printed after the timings.
+
+#include "components/Cellules.h"
+#include "components/Vclliste.h"
+#include "platform/Application.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace orvane;
+
+namespace {
+
+constexpr int LignesVisibles = 20;
+constexpr int HauteurLigne = 20;
+constexpr std::array<int, 4> Largeurs{42, 160, 160, 120};
+const std::array<const char*, 4> Titres{"Code", "Nom", "Statut", "Mot de passe"};
+
+// The owner's table: fixed-size records and a current record, as the forms
+// keep theirs.
+struct Fiche {
+    char Code[8];
+    char Nom[24];
+    unsigned char Statut;
+};
+
+struct Table {
+    std::vector<Fiche> Fiches;
+    int Courant = 0;
+    int Sauve = 0;
+
+    explicit Table(int nombre) : Fiches(static_cast<size_t>(nombre))
+    {
+        for (int i = 0; i < nombre; ++i) {
+            Fiche& f = Fiches[static_cast<size_t>(i)];
+            std::snprintf(f.Code, sizeof f.Code, "U%05d", i % 100000);
+            std::snprintf(f.Nom, sizeof f.Nom, "Utilisateur %d", i + 1);
+            f.Statut = static_cast<unsigned char>(i % 3);
+        }
+    }
+
+    QString Texte(int numero, int colonne) const
+    {
+        const Fiche& f = Fiches[static_cast<size_t>(numero)];
+        switch (colonne) {
+        case 0: return QString::fromLatin1(f.Code);
+        case 1: return QString::fromLatin1(f.Nom);
+        case 2: return f.Statut == 0 ? QStringLiteral("Modification") : QStringLiteral("Consultation");
+        default: return QStringLiteral("******");
+        }
+    }
+};
+
+std::map<int, std::unique_ptr<Table>>& Tables()
+{
+    static std::map<int, std::unique_ptr<Table>> tables;
+    return tables;
+}
+
+Table& TableDe(int nombre)
+{
+    auto& t = Tables()[nombre];
+    if (!t)
+        t = std::make_unique<Table>(nombre);
+    return *t;
+}
+
+// --- Our list, wired as the forms wire theirs --------------------------------
+
+std::unique_ptr<TZokStringList> ListeSur(Table& table)
+{
+    auto liste = std::make_unique<TZokStringList>();
+    liste->SetDefaultRowHeight(HauteurLigne);
+    liste->SetFixedCols(0);
+    for (size_t c = 0; c < Largeurs.size(); ++c) {
+        const auto titre = [](TZokCustomList* l, std::int32_t col, std::int32_t, platform::TRect& r,
+                              TListZokDrawState) {
+            platform::Canvas& toile = l->Canvas();
+            const platform::TFontStyles style = toile.Font.Style();
+            toile.Font.SetStyle(style | platform::fsBold);
+            EcrireCellule(toile, r, 2, 2, QString::fromLatin1(Titres[static_cast<size_t>(col)]), 1);
+            toile.Font.SetStyle(style);
+        };
+        const auto donnee = [&table](TZokCustomList* l, std::int32_t col, std::int32_t, platform::TRect& r,
+                                     TListZokDrawState) {
+            platform::Canvas& toile = l->Canvas();
+            const platform::TFontStyles style = toile.Font.Style();
+            toile.Font.SetStyle(style | platform::fsBold);
+            EcrireCellule(toile, r, 2, 2, table.Texte(table.Courant, col), 0);
+            toile.Font.SetStyle(style);
+        };
+        liste->AddColumn(QString::number(c + 1), Largeurs[c], titre, {}, donnee, {}, {});
+    }
+    liste->SurSauverPointeurs = [&table](TZokCustomList*) { table.Sauve = table.Courant; };
+    liste->SurAccederAuPremier = [&table](TZokCustomList*, TListCoord c) {
+        table.Courant = c.Y - 1;
+        return true;
+    };
+    liste->SurAvancer = liste->SurAccederAuPremier;
+    liste->SurRestaurerPointeurs = [&table](TZokCustomList*) { table.Courant = table.Sauve; };
+    liste->SetDataRowCount(static_cast<std::int32_t>(table.Fiches.size()), 1);
+    // The header row and 20 data rows, each with its line, inside the border.
+    // TotalWidth counts the vertical bar from the height.
+    liste->resize(liste->width(), (LignesVisibles + 1) * (HauteurLigne + 1) + 4);
+    liste->resize(liste->TotalWidth(), liste->height());
+    liste->show();
+    QCoreApplication::processEvents();
+    return liste;
+}
+
+void Peindre(QWidget& widget, QImage& image, benchmark::State& etat)
+{
+    for (auto _ : etat) {
+        widget.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_Liste(benchmark::State& etat)
+{
+    Table& table = TableDe(static_cast<int>(etat.range(0)));
+    auto liste = ListeSur(table);
+    liste->ScrollByBar(1, etat.range(1) == 0 ? SB_TOP : SB_BOTTOM, 0);
+    QImage image(liste->size(), QImage::Format_ARGB32_Premultiplied);
+    Peindre(*liste, image, etat);
+}
+
+// --- The peer: QTableView over a model of the same records ------------------
+
+class Modele : public QAbstractTableModel {
+public:
+    explicit Modele(const Table& table) : table_(table) {}
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(table_.Fiches.size());
+    }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(Largeurs.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return table_.Texte(index.row(), index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+            return {};
+        return QString::fromLatin1(Titres[static_cast<size_t>(section)]);
+    }
+
+private:
+    const Table& table_;
+};
+
+void BM_QTableView(benchmark::State& etat)
+{
+    Table& table = TableDe(static_cast<int>(etat.range(0)));
+    Modele modele(table);
+    QTableView vue;
+    vue.setModel(&modele);
+    vue.verticalHeader()->hide();
+    vue.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    vue.verticalHeader()->setDefaultSectionSize(HauteurLigne + 1);
+    vue.horizontalHeader()->setFixedHeight(HauteurLigne + 1);
+    QFont gras = vue.font();
+    gras.setBold(true);
+    vue.setFont(gras);
+    int largeur = 0;
+    for (size_t c = 0; c < Largeurs.size(); ++c) {
+        vue.setColumnWidth(static_cast<int>(c), Largeurs[c] + 1);
+        largeur += Largeurs[c] + 1;
+    }
+    vue.resize(largeur + 4 + vue.verticalScrollBar()->sizeHint().width(),
+               (LignesVisibles + 1) * (HauteurLigne + 1) + 4);
+    vue.show();
+    QCoreApplication::processEvents();
+    if (etat.range(1) == 0)
+        vue.scrollToTop();
+    else
+        vue.scrollToBottom();
+    QCoreApplication::processEvents();
+    QImage image(vue.size(), QImage::Format_ARGB32_Premultiplied);
+    Peindre(vue, image, etat);
+}
+
+void Arguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"lignes", "bas"});
+    for (int lignes : {100, 1'000'000})
+        for (int bas : {0, 1})
+            b->Args({lignes, bas});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Liste)->Apply(Arguments);
+BENCHMARK(BM_QTableView)->Apply(Arguments);
+
+// Keeps each run's time so that the ratios can be printed at the end.
+class Rapporteur : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                Temps[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> Temps;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    platform::PreparerPolices();
+    benchmark::Initialize(&argc, argv);
+    Rapporteur rapporteur;
+    benchmark::RunSpecifiedBenchmarks(&rapporteur);
+
+    const auto temps = [&](const char* banc, int lignes, int bas) {
+        const std::string nom = std::string(banc) + "/lignes:" + std::to_string(lignes) + "/bas:" +
+                                std::to_string(bas);
+        const auto it = rapporteur.Temps.find(nom);
+        return it == rapporteur.Temps.end() ? 0.0 : it->second;
+    };
+    const auto rapport = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("\nRatios (time / time)\n");
+    for (int bas : {0, 1}) {
+        const char* ou = bas ? "bottom" : "top";
+        std::printf("  row list, 1,000,000 / 100 rows, %-6s: %.2f\n", ou,
+                    rapport(temps("BM_Liste", 1'000'000, bas), temps("BM_Liste", 100, bas)));
+        std::printf("  QTableView, 1,000,000 / 100 rows, %-6s: %.2f\n", ou,
+                    rapport(temps("BM_QTableView", 1'000'000, bas), temps("BM_QTableView", 100, bas)));
+        for (int lignes : {100, 1'000'000})
+            std::printf("  row list / QTableView, %7d rows, %-6s: %.2f\n", lignes, ou,
+                        rapport(temps("BM_Liste", lignes, bas), temps("BM_QTableView", lignes, bas)));
+    }
+    benchmark::Shutdown();
+    return 0;
+}
