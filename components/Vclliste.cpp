@@ -134,6 +134,12 @@ bool Permet(TScrollStyle style, int bar)
     return style == ssBoth || (bar == 0 && style == ssHorizontal) || (bar == 1 && style == ssVertical);
 }
 
+// A colour given to the class library's brush also makes it solid.
+platform::TBrush PinceauPlein(TColor couleur)
+{
+    return platform::TBrush{couleur, platform::TBrushStyle::bsSolid};
+}
+
 int DivisionParDeuxVersLeBas(int valeur)
 {
     return valeur >= 0 ? valeur / 2 : -((-valeur + 1) / 2);
@@ -954,6 +960,39 @@ void TZokCustomList::InvalidateGrid()
     client_->update();
 }
 
+void TZokCustomList::basculerLigneXor(const LigneXor& ligne)
+{
+    const auto trouvee = std::find(lignesXor_.begin(), lignesXor_.end(), ligne);
+    if (trouvee != lignesXor_.end())
+        lignesXor_.erase(trouvee);
+    else
+        lignesXor_.push_back(ligne);
+    const int marge = ligne.Epaisseur / 2 + 1;
+    invaliderClient(TRect{std::min(ligne.De.X, ligne.A.X) - marge, std::min(ligne.De.Y, ligne.A.Y) - marge,
+                          std::max(ligne.De.X, ligne.A.X) + marge, std::max(ligne.De.Y, ligne.A.Y) + marge});
+}
+
+void TZokCustomList::XorSizingLine(const TListDrawInfo& info)
+{
+    if (listState_ == lsRowSizing)
+        basculerLigneXor({{0, sizingPos_}, {info.GridRight, sizingPos_}, 1});
+    else
+        basculerLigneXor({{sizingPos_, 0}, {sizingPos_, info.GridBottom}, 1});
+}
+
+void TZokCustomList::XorMoveLine()
+{
+    if (listState_ == lsRowMoving) {
+        const TRect r = CellRect(0, movePos_);
+        const int y = movePos_ > moveIndex_ ? r.Bottom : r.Top;
+        basculerLigneXor({{0, y}, {ClientWidth(), y}, 5});
+    } else {
+        const TRect r = CellRect(movePos_, 0);
+        const int x = movePos_ > moveIndex_ ? r.Right : r.Left;
+        basculerLigneXor({{x, 0}, {x, ClientHeight()}, 5});
+    }
+}
+
 void TZokCustomList::SetGridSize(std::int32_t newColCount, std::int32_t newRowCount)
 {
     const std::int32_t anciennesColonnes = colCount_;
@@ -1317,11 +1356,22 @@ void TZokCustomList::Paint(const QRegion& zone)
         DrawCells(info, region, zone);
 
     platform::Canvas& toile = Canvas();
-    toile.Brush.Color = color_;
+    toile.Brush = PinceauPlein(color_);
     if (info.GridRight < info.RightFixedLeft)
         toile.FillRect(TRect{info.GridRight, 0, info.RightFixedLeft, info.GridBottom});
     if (info.GridBottom < info.AreaHeight)
         toile.FillRect(TRect{0, info.GridBottom, info.AreaWidth, info.AreaHeight});
+
+    if (!lignesXor_.empty()) {
+        const platform::TPen stylo = toile.Pen;
+        for (const LigneXor& ligne : lignesXor_) {
+            toile.Pen = platform::TPen{platform::clWhite, ligne.Epaisseur, platform::TPenStyle::psDot,
+                                       platform::TPenMode::pmXor};
+            toile.MoveTo(ligne.De.X, ligne.De.Y);
+            toile.LineTo(ligne.A.X, ligne.A.Y);
+        }
+        toile.Pen = stylo;
+    }
 }
 
 void TZokCustomList::DrawLines(const TListDrawInfo& info, const Region& region, TColor couleurOption,
@@ -1435,7 +1485,7 @@ void TZokCustomList::DrawCells(const TListDrawInfo& info, const Region& region, 
                         } else if (creation) {
                             fond = createColor_;
                         }
-                        toile.Brush.Color = fond;
+                        toile.Brush = PinceauPlein(fond);
                         toile.Font.SetColor(texte);
                         toile.FillRect(cellule);
                     }
@@ -1453,7 +1503,7 @@ void TZokCustomList::DrawCells(const TListDrawInfo& info, const Region& region, 
                         }
                     }
                     if (defaulTZokDrawing_) {
-                        toile.Brush.Color = fond;
+                        toile.Brush = PinceauPlein(fond);
                         toile.Font.SetColor(texte);
                     }
                 }

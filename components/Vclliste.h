@@ -309,6 +309,13 @@ public:
     void RepaintSelectionChange(const TListRect& oldBlock);
     void InvalidateGrid();
 
+    // The dotted line of a column (row) being sized at SizingPos, and the
+    // drop line of a row (column) being moved to MovePos. Each call draws
+    // the line, or erases it when it is drawn there already; Qt draws only
+    // inside a paint event, so the lines are kept and Paint draws them last.
+    void XorSizingLine(const TListDrawInfo& info);
+    void XorMoveLine();
+
     // --- Scrolling --------------------------------------------------------
     void KeepInView(TListCoord cell);
     void SetTopLeft(std::int32_t aLeft, std::int32_t aTop);
@@ -502,6 +509,15 @@ private:
     QScrollBar* barres_[2] = {nullptr, nullptr};
     int positionBarre_[2] = {0, 0};
     bool barresSuspendues_ = false; // while UpdateScrollRanges works, no bar counts as shown
+
+    struct LigneXor {
+        platform::TPoint De;
+        platform::TPoint A;
+        int Epaisseur;
+        friend bool operator==(const LigneXor&, const LigneXor&) = default;
+    };
+    void basculerLigneXor(const LigneXor& ligne);
+    std::vector<LigneXor> lignesXor_;
 
     std::unique_ptr<platform::Canvas> canvasRepos_;
     platform::Canvas* canvas_ = nullptr;

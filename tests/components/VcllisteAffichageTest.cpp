@@ -625,3 +625,58 @@ TEST(ListeLigneDeCreation, ChaqueRangeeASonDessinateur)
     // What the header and data drawers do to the rectangle reaches OnDrawCell.
     EXPECT_EQ(onDraw, (std::vector<std::string>{"0,0 1", "1,0 61", "0,1 0", "1,1 61", "0,2 1", "1,2 61"}));
 }
+
+// ---------------------------------------------------------------------------
+// Sizing and move lines
+
+namespace {
+
+class ListeAvecLignes : public TZokDrawList {
+public:
+    void Dimensionner(TListState etat, std::int32_t position)
+    {
+        listState_ = etat;
+        sizingPos_ = position;
+        XorSizingLine(GetDrawInfo());
+    }
+    void Deplacer(TListState etat, std::int32_t depuis, std::int32_t vers)
+    {
+        listState_ = etat;
+        moveIndex_ = depuis;
+        movePos_ = vers;
+        XorMoveLine();
+    }
+};
+
+int PixelsDifferents(const QImage& a, const QImage& b, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(ListeLignesXor, DessineeDeuxFoisElleDisparait)
+{
+    ListeAvecLignes liste;
+    const QImage avant = Rendre(liste);
+
+    liste.Dimensionner(lsColSizing, 100);
+    QImage pendant = Rendre(liste);
+    EXPECT_GT(PixelsDifferents(avant, pendant, 100, 0, 101, 116), 20) << "a dotted line at x = 100";
+    EXPECT_EQ(PixelsDifferents(avant, pendant, 0, 0, 100, 116), 0);
+    EXPECT_EQ(PixelsDifferents(avant, pendant, 101, 0, 316, 116), 0);
+    liste.Dimensionner(lsColSizing, 100);
+    EXPECT_EQ(Rendre(liste), avant);
+
+    // A row move to row 3 from row 1 marks the bottom of row 3 (y = 100).
+    liste.Deplacer(lsRowMoving, 1, 3);
+    pendant = Rendre(liste);
+    EXPECT_GT(PixelsDifferents(avant, pendant, 0, 98, 316, 103), 100);
+    EXPECT_EQ(PixelsDifferents(avant, pendant, 0, 0, 316, 97), 0);
+    liste.Deplacer(lsRowMoving, 1, 3);
+    EXPECT_EQ(Rendre(liste), avant);
+}
