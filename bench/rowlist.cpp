@@ -226,13 +226,20 @@ class Rapporteur : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // With repetitions, the median stands for the runs.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                Temps[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred)
+                continue;
+            const std::string nom = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                Medianes[nom] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                Temps[nom] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> Temps;
+    std::map<std::string, double> Medianes;
 };
 
 } // namespace
@@ -250,6 +257,8 @@ int main(int argc, char** argv)
     const auto temps = [&](const char* banc, int lignes, int bas) {
         const std::string nom = std::string(banc) + "/lignes:" + std::to_string(lignes) + "/bas:" +
                                 std::to_string(bas);
+        if (const auto m = rapporteur.Medianes.find(nom); m != rapporteur.Medianes.end())
+            return m->second;
         const auto it = rapporteur.Temps.find(nom);
         return it == rapporteur.Temps.end() ? 0.0 : it->second;
     };
