@@ -134,6 +134,20 @@ bool Permet(TScrollStyle style, int bar)
     return style == ssBoth || (bar == 0 && style == ssHorizontal) || (bar == 1 && style == ssVertical);
 }
 
+// Runs the list's answer to a Qt event: an owner's handler that throws must
+// not unwind through Qt's event loop.
+template <typename F>
+void SansTraverserLaBoucle(const char* quoi, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& erreur) {
+        qWarning("Liste : %s interrompu : %s", quoi, erreur.what());
+    } catch (...) {
+        qWarning("Liste : %s interrompu", quoi);
+    }
+}
+
 // A colour given to the class library's brush also makes it solid.
 platform::TBrush PinceauPlein(TColor couleur)
 {
@@ -1253,6 +1267,11 @@ void TZokCustomList::bornerColumnOffset()
 // where its own position says (a dragged thumb stays with the mouse).
 void TZokCustomList::actionBarre(int bar, int action)
 {
+    SansTraverserLaBoucle("le défilement", [&] { reponseBarre(bar, action); });
+}
+
+void TZokCustomList::reponseBarre(int bar, int action)
+{
     QScrollBar* barre = barres_[bar];
     if (editing_) {
         barre->setSliderPosition(positionBarre_[bar]);
@@ -1279,7 +1298,7 @@ void TZokCustomList::barreRelachee(int bar)
 {
     QScrollBar* barre = barres_[bar];
     if (!editing_)
-        ScrollByBar(bar, SB_THUMBPOSITION, barre->sliderPosition());
+        SansTraverserLaBoucle("le défilement", [&] { ScrollByBar(bar, SB_THUMBPOSITION, barre->sliderPosition()); });
     remettreCurseur(bar);
 }
 
@@ -1597,15 +1616,17 @@ void TZokCustomList::resizeEvent(QResizeEvent* evenement)
 {
     QWidget::resizeEvent(evenement);
     placerZones();
-    bornerColumnOffset();
-    UpdateScrollRanges();
+    SansTraverserLaBoucle("le redimensionnement", [this] {
+        bornerColumnOffset();
+        UpdateScrollRanges();
+    });
 }
 
 void TZokCustomList::showEvent(QShowEvent* evenement)
 {
     QWidget::showEvent(evenement);
     // The window exists from now on: the ranges it could not compute before.
-    UpdateScrollRanges();
+    SansTraverserLaBoucle("l'affichage", [this] { UpdateScrollRanges(); });
 }
 
 bool TZokCustomList::event(QEvent* evenement)

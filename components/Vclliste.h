@@ -496,6 +496,7 @@ private:
 
     void placerZones();
     void actionBarre(int bar, int action);
+    void reponseBarre(int bar, int action);
     void barreRelachee(int bar);
     void definirPlage(int bar, int maximum);
     void calculerPlages(std::int32_t largeur, std::int32_t hauteur, TListCoord ancien);
