@@ -680,3 +680,17 @@ TEST(ListeLignesXor, DessineeDeuxFoisElleDisparait)
     liste.Deplacer(lsRowMoving, 1, 3);
     EXPECT_EQ(Rendre(liste), avant);
 }
+
+TEST(ListeDansUneFiche, LesBarresSeCalculentQuandLaFicheParait)
+{
+    QWidget fiche;
+    auto* liste = new TZokDrawList(&fiche);
+    liste->setGeometry(4, 26, 320, 209);
+    liste->SetDataRowCount(100, 2);
+    EXPECT_FALSE(liste->HandleAllocated());
+    EXPECT_FALSE(liste->ScrollBarShown(1));
+    fiche.show();
+    ASSERT_TRUE(Attendre([&] { return liste->HandleAllocated(); }));
+    EXPECT_TRUE(liste->ScrollBarShown(1));
+    EXPECT_EQ(liste->Client()->geometry(), QRect(2, 2, 320 - 4 - ListScrollBarSize, 209 - 4 - ListScrollBarSize));
+}
