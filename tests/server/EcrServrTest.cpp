@@ -1,12 +1,55 @@
 #include "server/EcrServr.h"
 
+#include "base/Registre.h"
+#include "base/TableInd.h"
+#include "components/VCLDialogue.h"
+#include "components/VCLTimer.h"
+#include "connections/NetCtrls.h"
+#include "connections/Netuser.h"
+#include "server/Controles.h"
+#include "server/Identites.h"
+
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace orvane {
 namespace {
+
+constexpr double Heure = 1.0 / 24;
+constexpr double Minute = Heure / 60;
+constexpr double Seconde = Minute / 60;
+constexpr double Ms = Seconde / 1000;
+constexpr TypeDateHeure Maintenant = 45000.0 + 23 * Heure + 17 * Minute;
+
+TypeDateHeure HorlogeFixe()
+{
+    return Maintenant;
+}
+
+TypeConnexion Connexion(const char* Code, TypeDateHeure Ident, TypeEtat Etat, TypeDateHeure Heure = 0)
+{
+    TypeConnexion C{};
+    C.Code.Affecter(Code);
+    C.Nom.Affecter(std::string("Poste ") + Code);
+    C.Ident = Ident;
+    C.Etat = Etat;
+    C.HeureConnexion = Heure;
+    return C;
+}
+
+// ---------------------------------------------------------------------------
+// Texts
 
 TEST(TexteMode, EachStateHasItsText)
 {
@@ -24,16 +67,11 @@ TEST(TexteMode, EachStateHasItsText)
             << "state " << C.Etat;
 }
 
-constexpr double Heure = 1.0 / 24;
-constexpr double Minute = Heure / 60;
-constexpr double Seconde = Minute / 60;
-constexpr double Ms = Seconde / 1000;
-
 TEST(TexteTempsConnecte, ElapsedTimes)
 {
     // A stamp late in a day, so that the differences cross midnight as real
     // connections do; the fractional part of a date-time is not exact.
-    const double Admission = 45000.0 + 23 * Heure + 17 * Minute;
+    const double Admission = Maintenant;
     struct Cas {
         const char* Nom;
         double Ecart;
@@ -72,6 +110,341 @@ TEST(TexteTempsConnecte, StampsThatAreNotTimes)
     EXPECT_EQ(TexteTempsConnecte(45000.5, 0.0), QString("45000 jours 12:00:00"));
     // Absurd stamps far in the past stay finite and readable.
     EXPECT_FALSE(TexteTempsConnecte(45000.0, -1e300).isEmpty());
+}
+
+TEST(TexteConnecte, CellsOfARecord)
+{
+    const TypeDateHeure Ident = 36526.5; // noon, 1 January 2000
+    const TypeConnexion Admise = Connexion("ABC", Ident, EtatConsultation, Maintenant - 26 * Heure);
+    EXPECT_EQ(TexteConnecte(Admise, 0, Maintenant), QString("ABC"));
+    EXPECT_EQ(TexteConnecte(Admise, 1, Maintenant), QString("Poste ABC"));
+    EXPECT_EQ(TexteConnecte(Admise, 2, Maintenant), QString("730120:43200000"));
+    EXPECT_EQ(TexteConnecte(Admise, 3, Maintenant), QString("Consultation"));
+    EXPECT_EQ(TexteConnecte(Admise, 4, Maintenant), QString("1 jour 02:00:00"));
+    EXPECT_EQ(TexteConnecte(Admise, 5, Maintenant), std::nullopt);
+    EXPECT_EQ(TexteConnecte(Admise, -1, Maintenant), std::nullopt);
+
+    // Requests and refusals have no time connected: nothing is drawn.
+    struct Cas {
+        TypeEtat Etat;
+        const char* Mode;
+        bool Temps;
+    };
+    const Cas Table[] = {
+        {EtatModification, "Modification", true}, {EtatConsultation, "Consultation", true},
+        {EtatDemandeModification, "Connection", false}, {EtatDemandeConsultation, "Connection", false},
+        {EtatRefuse, "", false}, {9, "", false},
+    };
+    for (const Cas& C : Table) {
+        const TypeConnexion R = Connexion("X", Ident, C.Etat, Maintenant - 5 * Minute);
+        EXPECT_EQ(TexteConnecte(R, 3, Maintenant), QString::fromUtf8(C.Mode)) << int(C.Etat);
+        EXPECT_EQ(TexteConnecte(R, 4, Maintenant).has_value(), C.Temps) << int(C.Etat);
+        if (C.Temps) {
+            EXPECT_EQ(TexteConnecte(R, 4, Maintenant), QString("00:05:00"));
+        }
+    }
+
+    // Text beyond a short string's capacity in the file is never read.
+    TypeConnexion Longue = Admise;
+    Longue.Code.Longueur = 200;
+    EXPECT_EQ(TexteConnecte(Longue, 0, Maintenant), QString("ABC"));
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+class EcranAccueilTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReinitialiserReseau();
+        SurVersionServeur = VersionServeur;
+        HorlogeReseau = HorlogeFixe;
+    }
+    void TearDown() override { ReinitialiserReseau(); }
+
+    static void Ajouter(const TypeConnexion& C)
+    {
+        if (!TableConnexions)
+            CreerTableConnexions();
+        std::memcpy(TableConnexions, &C, sizeof C);
+        AjouterRecord(TableConnexions);
+        ASSERT_EQ(StatutTable, StatutTrouve);
+    }
+
+    // Runs Action and answers the message box it shows with OK; gives the
+    // message's text, empty when no box came.
+    static QString MessagePendant(const std::function<void()>& Action)
+    {
+        QString Texte;
+        QTimer Sonde;
+        QObject::connect(&Sonde, &QTimer::timeout, [&] {
+            if (auto* Boite = qobject_cast<TZokMessageForm*>(QApplication::activeModalWidget())) {
+                Texte = Boite->Message->Caption();
+                Boite->Bouton(bmOK)->Click();
+            }
+        });
+        Sonde.start(10);
+        QTimer Garde;
+        Garde.setSingleShot(true);
+        QObject::connect(&Garde, &QTimer::timeout, [] {
+            if (QWidget* Modale = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "a modal window stayed open";
+                Modale->close();
+            }
+        });
+        Garde.start(5000);
+        Action();
+        return Texte;
+    }
+};
+
+TEST_F(EcranAccueilTest, Layout)
+{
+    TEcranAccueil E;
+    EXPECT_EQ(E.Panel1->size(), QSize(545, 393));
+    EXPECT_EQ(E.centralWidget(), E.Panel1);
+    EXPECT_EQ(E.Label1->geometry(), QRect(7, 9, 398, 24));
+    EXPECT_EQ(E.Label1->text(), QString("Administration du réseau d'Orvane"));
+    EXPECT_EQ(E.Label1->font().pixelSize(), 20);
+    EXPECT_TRUE(E.Label1->font().bold());
+    EXPECT_EQ(E.Label1->palette().color(QPalette::WindowText), QColor(0, 64, 128));
+    EXPECT_EQ(E.Panel5->geometry(), QRect(8, 146, 529, 239));
+    EXPECT_EQ(E.Panel5->Color(), platform::clYellow);
+    EXPECT_EQ(E.Panel5->BevelWidth(), 2);
+    EXPECT_EQ(E.Panel5->BorderWidth(), 1);
+    EXPECT_EQ(E.Label2->geometry(), QRect(9, 8, 512, 16));
+    EXPECT_EQ(E.Label2->text(), QString("Utilisateurs connectés / états des connexions"));
+    EXPECT_EQ(E.Label2->font().pixelSize(), 13);
+    EXPECT_EQ(E.font().pixelSize(), 11);
+
+    TZokStringList* L = E.ListeConnectes;
+    EXPECT_EQ(L->parentWidget(), E.Panel5);
+    EXPECT_EQ(L->geometry(), QRect(4, 26, L->TotalWidth() + 3, 209));
+    EXPECT_EQ(L->DefaultRowHeight(), 20);
+    EXPECT_EQ(L->FixedCols(), 0);
+    EXPECT_EQ(L->FixedRows(), 1);
+    EXPECT_EQ(L->ZokOptions(), AvecMultiSelec);
+    EXPECT_EQ(L->HintCursor(), 2);
+    ASSERT_EQ(L->ColumnCount(), 5);
+    ASSERT_EQ(L->ColCount(), 5);
+    const int Largeurs[] = {43, 120, 120, 100, 130};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(L->FindColumn(QString::number(i + 1)), i + 1);
+        EXPECT_EQ(L->ColumnWidth(i + 1), Largeurs[i]);
+        EXPECT_EQ(L->ColWidths(i), Largeurs[i]);
+        const TListColumn* C = L->Column(i + 1);
+        EXPECT_TRUE(C->HeaderDrawProc && C->DataDrawProc);
+        EXPECT_FALSE(C->CreationDrawProc || C->EditProc);
+        EXPECT_TRUE(C->Hint.isEmpty());
+    }
+    EXPECT_EQ(L->RowCount(), 1); // the header alone
+}
+
+TEST_F(EcranAccueilTest, MenusAndCaption)
+{
+    TEcranAccueil E;
+    const auto Menus = E.MainMenu1->actions();
+    ASSERT_EQ(Menus.size(), 2);
+    EXPECT_EQ(Menus[0]->text(), QString("Fichier"));
+    EXPECT_EQ(Menus[1]->text(), QString("?"));
+    ASSERT_EQ(E.Fichier1->actions().size(), 1);
+    EXPECT_EQ(E.Fichier1->actions()[0], E.Quitter1);
+    EXPECT_EQ(E.Quitter1->text(), QString("Quitter"));
+    ASSERT_EQ(E.Aide1->actions().size(), 1);
+    EXPECT_EQ(E.APropos1->text(), QString("A Propos ..."));
+
+    EXPECT_EQ(E.windowTitle(), QString("ServeurOrvane : administration du réseau"));
+    E.show();
+    EXPECT_EQ(E.windowTitle(), QString("Serveur Orvane Version 2.2.5"));
+    EXPECT_FALSE(E.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(E.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(E.minimumSize(), E.maximumSize()) << "the border is not sizeable";
+}
+
+TEST_F(EcranAccueilTest, TimerIsTheNetworksAndStopsBeingItWithTheWindow)
+{
+    {
+        TEcranAccueil E;
+        EXPECT_EQ(E.LeTimer->Interval(), 8000u);
+        EXPECT_TRUE(E.LeTimer->Enabled());
+        EXPECT_TRUE(E.LeTimer->Actif());
+        EXPECT_EQ(TimerReseau, E.LeTimer);
+    }
+    EXPECT_EQ(TimerReseau, nullptr);
+}
+
+TEST_F(EcranAccueilTest, RowsFollowTheCodeIndexAndPaintingPutsTheTableBack)
+{
+    Ajouter(Connexion("ZZZ", 1.0, EtatConsultation, Maintenant));
+    Ajouter(Connexion("AAA", 2.0, EtatRefuse));
+    Ajouter(Connexion("MMM", 3.0, EtatDemandeModification));
+    Ajouter(Connexion("AAA", 4.0, EtatModification, Maintenant));
+    TEcranAccueil E;
+    EXPECT_EQ(E.ListeConnectes->RowCount(), 5);
+
+    // Data row n (grid row n) is the record at position n of index 2.
+    const char* Attendus[] = {"AAA", "AAA", "MMM", "ZZZ"};
+    for (int Ligne = 1; Ligne <= 4; ++Ligne) {
+        if (Ligne == 1)
+            E.ListeConnectesSurAccederAuPremier(E.ListeConnectes, TListCoord{0, Ligne});
+        else
+            E.ListeConnectesSurAvancer(E.ListeConnectes, TListCoord{0, Ligne});
+        EXPECT_EQ(TexteDe(ConnexionCourante().Code), QString(Attendus[Ligne - 1])) << Ligne;
+    }
+
+    // The owner's table as it was before a paint: record 2, a buffer edited
+    // in place, and a status of its own.
+    AllerAuRecord(TableConnexions, 2);
+    ConnexionCourante().Actif = 77;
+    StatutTable = StatutCleSuivante;
+    TypeConnexion Avant;
+    std::memcpy(&Avant, TableConnexions, sizeof Avant);
+
+    auto Inchangee = [&](const char* Quand) {
+        EXPECT_EQ(NumeroRecord(TableConnexions), 2u) << Quand;
+        EXPECT_EQ(std::memcmp(TableConnexions, &Avant, sizeof Avant), 0) << Quand;
+        EXPECT_EQ(StatutTable, StatutCleSuivante) << Quand;
+    };
+    E.ListeConnectesSurSauverPointeurs(E.ListeConnectes);
+    E.ListeConnectesSurAccederAuPremier(E.ListeConnectes, TListCoord{0, 1});
+    E.ListeConnectesSurAvancer(E.ListeConnectes, TListCoord{0, 2});
+    E.ListeConnectesSurRestaurerPointeurs(E.ListeConnectes);
+    Inchangee("after a bracket");
+
+    // A bracket left open (a region cut short) must not make the next one
+    // save the state that painting left.
+    E.ListeConnectesSurSauverPointeurs(E.ListeConnectes);
+    E.ListeConnectesSurAccederAuPremier(E.ListeConnectes, TListCoord{0, 3});
+    E.ListeConnectesSurSauverPointeurs(E.ListeConnectes);
+    E.ListeConnectesSurAvancer(E.ListeConnectes, TListCoord{0, 4});
+    E.ListeConnectesSurRestaurerPointeurs(E.ListeConnectes);
+    Inchangee("after a bracket left open");
+
+    // A real paint of the whole window.
+    E.show();
+    E.grab();
+    Inchangee("after painting");
+}
+
+TEST_F(EcranAccueilTest, PaintingWithoutATableOrRows)
+{
+    TEcranAccueil E;
+    E.show();
+    E.grab();
+    E.ListeConnectesSurSauverPointeurs(E.ListeConnectes);
+    E.ListeConnectesSurAccederAuPremier(E.ListeConnectes, TListCoord{0, 1});
+    E.ListeConnectesSurRestaurerPointeurs(E.ListeConnectes);
+    EXPECT_EQ(TableConnexions, nullptr);
+}
+
+TEST_F(EcranAccueilTest, ClosingIsRefusedWhileAnyConnectionRecordRemains)
+{
+    for (TypeEtat Etat : {EtatModification, EtatConsultation, EtatDemandeModification, EtatDemandeConsultation,
+                          EtatRefuse}) {
+        ReinitialiserReseau();
+        SurVersionServeur = VersionServeur;
+        Ajouter(Connexion("ABC", 1.0, Etat));
+        TEcranAccueil E;
+        E.show();
+        int Fermee = 0;
+        QObject::connect(&E, &TEcranAccueil::Fermee, [&] { ++Fermee; });
+        const QString Message = MessagePendant([&] { E.Quitter1->trigger(); });
+        EXPECT_EQ(Message, QString("Impossible de quitter : des utilisateurs sont encore connectés."))
+            << int(Etat);
+        EXPECT_TRUE(E.isVisible()) << int(Etat);
+        EXPECT_EQ(Fermee, 0);
+        // The close box and Alt+F4 come as a close request too.
+        EXPECT_FALSE(MessagePendant([&] { EXPECT_FALSE(E.close()); }).isEmpty());
+        EXPECT_TRUE(E.isVisible());
+    }
+}
+
+TEST_F(EcranAccueilTest, ClosingIsAllowedWithoutConnectionRecords)
+{
+    for (bool TableVide : {false, true}) {
+        ReinitialiserReseau();
+        SurVersionServeur = VersionServeur;
+        if (TableVide)
+            CreerTableConnexions();
+        TEcranAccueil E;
+        E.show();
+        int Fermee = 0;
+        QObject::connect(&E, &TEcranAccueil::Fermee, [&] { ++Fermee; });
+        const QString Message = MessagePendant([&] { E.Quitter1->trigger(); });
+        EXPECT_TRUE(Message.isEmpty());
+        EXPECT_FALSE(E.isVisible());
+        EXPECT_EQ(Fermee, 1);
+    }
+}
+
+// The tick, on a real control file in a scratch directory.
+class TicTest : public EcranAccueilTest {
+protected:
+    void SetUp() override
+    {
+        EcranAccueilTest::SetUp();
+        ASSERT_TRUE(Dossier.isValid());
+        InitRegistre(VersionProduit);
+        ASSERT_TRUE(LancerReseau(true, Dossier.path(), QStringLiteral("Orvane.Aut"), QStringLiteral("mulag")));
+    }
+    void TearDown() override
+    {
+        EcranAccueilTest::TearDown();
+        ReinitialiserRegistre();
+    }
+
+    // A workstation's request, written into the file as a workstation does.
+    static void Demander(const char* Code, TypeDateHeure Ident, TypeEtat Mode)
+    {
+        ASSERT_TRUE(DebutAccesReseau(true));
+        const TypeConnexion C = Connexion(Code, Ident, Mode);
+        std::memcpy(TableConnexions, &C, sizeof C);
+        AjouterRecord(TableConnexions);
+        ASSERT_TRUE(FinAccesReseau(true));
+    }
+
+    QTemporaryDir Dossier;
+};
+
+TEST_F(TicTest, TickRunsThePassThenRefreshesTheList)
+{
+    TEcranAccueil E;
+    int Rafraichissements = 0;
+    E.ListeConnectes->OnRowCountChanged = [&](TZokCustomList*) { ++Rafraichissements; };
+    EXPECT_EQ(E.ListeConnectes->RowCount(), 1);
+
+    Demander("QRV", 5.0, EtatDemandeConsultation);
+    E.LeTimer->OnTimer()(E.LeTimer);
+
+    // The pass answered the request and the list shows its record.
+    ASSERT_EQ(NombreRecords(TableConnexions), 1u);
+    AllerAuPremier(TableConnexions, 0);
+    EXPECT_EQ(ConnexionCourante().Etat, EtatConsultation);
+    EXPECT_EQ(ConnexionCourante().HeureConnexion, Maintenant);
+    EXPECT_EQ(E.ListeConnectes->RowCount(), 2);
+    EXPECT_EQ(Rafraichissements, 1);
+    EXPECT_EQ(CompteurPassages, 1);
+
+    // Every tick repaints every row, the times included, even when the
+    // number of records stays the same.
+    E.LeTimer->OnTimer()(E.LeTimer);
+    EXPECT_EQ(E.ListeConnectes->RowCount(), 2);
+    EXPECT_EQ(Rafraichissements, 2);
+    EXPECT_EQ(CompteurPassages, 2);
+}
+
+TEST_F(TicTest, TimerIsSuspendedDuringATransaction)
+{
+    TEcranAccueil E;
+    ASSERT_TRUE(DebutAccesReseau(true));
+    EXPECT_FALSE(E.LeTimer->Actif());
+    // A tick that comes anyway (queued before the suspension) changes nothing.
+    E.LeTimer->OnTimer()(E.LeTimer);
+    EXPECT_EQ(CompteurPassages, 0);
+    FinAccesReseau(false);
+    EXPECT_TRUE(E.LeTimer->Actif());
+    EXPECT_EQ(E.LeTimer->Interval(), 8000u);
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+#include "server/Programme.h"
+
+#include "base/Outils.h"
+#include "base/Registre.h"
+#include "components/VCLDialogue.h"
+#include "connections/NetCtrls.h"
+#include "connections/Netuser.h"
+#include "server/EcrServr.h"
+#include "server/Identites.h"
+
+#include <QEventLoop>
+
+#include <memory>
+
+namespace orvane {
+
+QString RepertoireServeur;
+
+QString RepertoireDeLExecutable(const QString& CheminExecutable)
+{
+    const qsizetype Separateur = CheminExecutable.lastIndexOf(QLatin1Char('/'));
+    return Separateur < 0 ? QString() : CheminExecutable.left(Separateur);
+}
+
+int ExecuterProgramme(const QString& CheminExecutable)
+{
+    if (DejaLance())
+        return SortieNormale;
+    return ServirCommeSeuleCopie(CheminExecutable);
+}
+
+int ServirCommeSeuleCopie(const QString& CheminExecutable)
+{
+    NomApplication = QStringLiteral("ServeurOrvane");
+    SurVersionServeur = VersionServeur;
+    InitRegistre(VersionProduit);
+    RepertoireServeur = RepertoireDeLExecutable(CheminExecutable);
+
+    if (!LancerReseau(true, RepertoireServeur, QString::fromLatin1(NomFichierControle), LireMotDePasseDefaut())) {
+        AfficherMessage(true, QStringLiteral("Orvane n'est pas installé correctement !"), QString(), tmAlerte,
+                        {bmOK});
+        return SortieEchecReseau;
+    }
+
+    auto Ecran = std::make_unique<TEcranAccueil>();
+    EcranAccueil = Ecran.get();
+    QEventLoop Boucle;
+    QObject::connect(Ecran.get(), &TEcranAccueil::Fermee, &Boucle, &QEventLoop::quit);
+    Ecran->show();
+    Boucle.exec();
+    EcranAccueil = nullptr;
+    return SortieNormale;
+}
+
+} // namespace orvane

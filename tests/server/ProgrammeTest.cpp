@@ -1,0 +1,161 @@
+#include "server/Programme.h"
+
+#include "base/Codages.h"
+#include "base/OBJRegistre.h"
+#include "base/Registre.h"
+#include "components/VCLDialogue.h"
+#include "connections/Initnet.h"
+#include "connections/NetCtrls.h"
+#include "connections/Netuser.h"
+#include "server/EcrServr.h"
+#include "server/Identites.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
+
+namespace orvane {
+namespace {
+
+TEST(RepertoireDeLExecutable, DirectoryWithoutItsClosingSeparator)
+{
+    struct Cas {
+        const char* Chemin;
+        const char* Repertoire;
+    };
+    const Cas Table[] = {
+        {"/opt/orvane/ServeurOrvane", "/opt/orvane"},
+        {"/srv/partage/Orvane 2/ServeurOrvane", "/srv/partage/Orvane 2"},
+        {"/ServeurOrvane", ""},
+        {"/a/b/c/ServeurOrvane.bin", "/a/b/c"},
+    };
+    for (const Cas& C : Table)
+        EXPECT_EQ(RepertoireDeLExecutable(QString::fromUtf8(C.Chemin)), QString::fromUtf8(C.Repertoire))
+            << C.Chemin;
+}
+
+// The run of the one copy, in this process, in a scratch directory that
+// stands for the program's directory.
+class CorpsDuProgramme : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dossier.isValid());
+        Executable = Dossier.filePath(QStringLiteral("ServeurOrvane"));
+        ReinitialiserReseau();
+        ReinitialiserRegistre();
+        NomApplication = QStringLiteral("test");
+    }
+    void TearDown() override
+    {
+        ReinitialiserReseau();
+        ReinitialiserRegistre();
+    }
+
+    // Runs the body; Pendant runs once its first window is up (the main
+    // window or a message box) and must end the run.
+    int Executer(const std::function<void()>& Pendant)
+    {
+        bool Fait = false;
+        QTimer Sonde;
+        QObject::connect(&Sonde, &QTimer::timeout, [&] {
+            if (Fait || (!EcranAccueil && !QApplication::activeModalWidget()))
+                return;
+            Fait = true;
+            Pendant();
+        });
+        Sonde.start(20);
+        QTimer Garde;
+        Garde.setSingleShot(true);
+        QObject::connect(&Garde, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the run did not end";
+            if (QWidget* Modale = QApplication::activeModalWidget())
+                Modale->close();
+            if (EcranAccueil) {
+                LibererConnexions();
+                EcranAccueil->close();
+            }
+        });
+        Garde.start(20000);
+        const int Code = ServirCommeSeuleCopie(Executable);
+        EXPECT_TRUE(Fait);
+        return Code;
+    }
+
+    QTemporaryDir Dossier;
+    QString Executable;
+};
+
+TEST_F(CorpsDuProgramme, RunsTheMainWindowUntilItCloses)
+{
+    const int Code = Executer([&] {
+        EXPECT_EQ(NomApplication, QString("ServeurOrvane"));
+        EXPECT_EQ(CleProduit, QString("Software\\Kestrova\\Orvane\\2.0\\"));
+        EXPECT_EQ(RepertoireServeur, Dossier.path());
+        EXPECT_EQ(NomFichierReseau, Dossier.filePath(QStringLiteral("Orvane.Aut")));
+        EXPECT_TRUE(QFile::exists(Dossier.filePath(QStringLiteral("Orvane.Aut"))));
+        EXPECT_TRUE(ModeServeur);
+        EXPECT_EQ(VersionAffichee.Nom, QString("Serveur Orvane"));
+        ASSERT_NE(EcranAccueil, nullptr);
+        EXPECT_TRUE(EcranAccueil->isVisible());
+        EXPECT_EQ(EcranAccueil->windowTitle(), QString("Serveur Orvane Version 2.2.5"));
+        EXPECT_EQ(TimerReseau, EcranAccueil->LeTimer);
+        EcranAccueil->close();
+    });
+    EXPECT_EQ(Code, SortieNormale);
+    EXPECT_EQ(EcranAccueil, nullptr);
+    EXPECT_EQ(TimerReseau, nullptr);
+}
+
+TEST_F(CorpsDuProgramme, HandsTheDefaultPasswordSettingToTheStartUp)
+{
+    // The setting lives under the product's key, which the body builds.
+    InitRegistre(VersionProduit);
+    ObjetRegistre->EcrireValeurMachine(CleProduit, QStringLiteral("MotDePasseDefaut"), QStringLiteral("secret1"));
+    ASSERT_FALSE(ObjetRegistre->Erreur);
+
+    Executer([] { EcranAccueil->close(); });
+
+    QFile F(Dossier.filePath(QStringLiteral("Orvane.Aut")));
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    const QByteArray Octets = F.readAll();
+    ASSERT_GE(Octets.size(), 112 + 54);
+    TypeUtilisateur Administrateur;
+    std::memcpy(&Administrateur, Octets.constData() + 112, sizeof Administrateur);
+    TypeTexteSecret Texte{};
+    DecoderSecret(Administrateur.MotDePasse, Texte);
+    EXPECT_STREQ(Texte.data(), "secret1");
+}
+
+TEST_F(CorpsDuProgramme, NetworkThatCannotStartIsToldAndEndsTheRunWithAFailure)
+{
+    // A directory where the control file should be: it cannot be opened.
+    ASSERT_TRUE(QDir(Dossier.path()).mkdir(QStringLiteral("Orvane.Aut")));
+    bool EcranCree = false;
+    const int Code = Executer([&] {
+        EcranCree = EcranAccueil != nullptr;
+        auto* Boite = qobject_cast<TZokMessageForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(Boite, nullptr);
+        EXPECT_EQ(Boite->Message->Caption(), QString("Orvane n'est pas installé correctement !"));
+        EXPECT_EQ(Boite->NomApp->Caption(), QString("ServeurOrvane"));
+        EXPECT_EQ(Boite->NomType->Caption(), QString("Alerte"));
+        EXPECT_EQ(Boite->windowTitle(), QString());
+        EXPECT_NE(Boite->Bouton(bmOK), nullptr);
+        EXPECT_EQ(Boite->Bouton(bmAnnuler), nullptr);
+        Boite->Bouton(bmOK)->Click();
+    });
+    EXPECT_EQ(Code, SortieEchecReseau);
+    EXPECT_FALSE(EcranCree);
+    EXPECT_EQ(EcranAccueil, nullptr);
+}
+
+} // namespace
+} // namespace orvane

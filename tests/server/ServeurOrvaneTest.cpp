@@ -1,0 +1,308 @@
+// The real program, end to end: the built executable copied into a scratch
+// directory (its directory is where it keeps the control file), run on a
+// real X server (Xvfb) beside real workstation processes.
+
+#include "connections/NetCtrls.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#ifndef ORVANE_SERVER_BINARY
+#error "the end-to-end suite needs the program: ORVANE_SERVER_BINARY"
+#endif
+
+namespace orvane {
+namespace {
+
+constexpr int PasseMs = 8000;
+
+// The connection records of a control file's bytes; empty when the header
+// cannot be read.
+std::vector<TypeConnexion> ConnexionsDe(const QByteArray& Octets)
+{
+    std::vector<TypeConnexion> Connexions;
+    TypeEntete Entete;
+    if (Octets.size() < static_cast<qsizetype>(sizeof Entete))
+        return Connexions;
+    std::memcpy(&Entete, Octets.constData(), sizeof Entete);
+    const qsizetype Debut = sizeof Entete + qsizetype{Entete.NbUtilisateurs} * sizeof(TypeUtilisateur);
+    for (qsizetype i = 0; i < Entete.NbConnexions; ++i) {
+        const qsizetype Position = Debut + i * qsizetype{sizeof(TypeConnexion)};
+        if (Position + qsizetype{sizeof(TypeConnexion)} > Octets.size())
+            break;
+        TypeConnexion C;
+        std::memcpy(&C, Octets.constData() + Position, sizeof C);
+        Connexions.push_back(C);
+    }
+    return Connexions;
+}
+
+class ServeurBoutEnBout : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dossier.isValid());
+        Programme = Dossier.filePath(QStringLiteral("ServeurOrvane"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_SERVER_BINARY), Programme));
+        QFile(Programme).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ControlFile = Dossier.filePath(QStringLiteral("Orvane.Aut"));
+        // The instance marker lives in the user's runtime directory: one of
+        // the test's own, so that no other copy on this machine counts.
+        Runtime = Dossier.filePath(QStringLiteral("run"));
+        ASSERT_TRUE(QDir().mkpath(Runtime));
+        ::chmod(QFile::encodeName(Runtime).constData(), 0700);
+        DemarrerXvfb();
+    }
+
+    void TearDown() override
+    {
+        // Last started first: the display goes last.
+        for (auto It = Processus.rbegin(); It != Processus.rend(); ++It) {
+            QProcess* P = It->get();
+            if (P->state() != QProcess::NotRunning) {
+                P->kill();
+                P->waitForFinished(5000);
+            }
+            if (HasFailure()) {
+                const QByteArray Sortie = P->readAllStandardError();
+                if (!Sortie.isEmpty())
+                    std::fprintf(stderr, "--- %s:\n%s\n", qPrintable(P->program()), Sortie.constData());
+            }
+        }
+    }
+
+    void DemarrerXvfb()
+    {
+        // Xvfb picks a free display itself and writes its number on fd 1.
+        QProcess* X = Lancer(QStringLiteral("Xvfb"),
+                             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("1024x768x24")},
+                             QProcessEnvironment::systemEnvironment(), QProcess::SeparateChannels);
+        ASSERT_TRUE(X->waitForStarted(10000)) << "Xvfb cannot be started: it comes with scripts/install-deps";
+        QByteArray Numero;
+        QDeadlineTimer Limite(20000);
+        while (!Numero.contains('\n') && !Limite.hasExpired() && X->state() == QProcess::Running) {
+            X->waitForReadyRead(200);
+            Numero += X->readAllStandardOutput();
+        }
+        ASSERT_TRUE(Numero.contains('\n')) << "Xvfb gave no display";
+        Affichage = QStringLiteral(":") + QString::fromLatin1(Numero.trimmed());
+    }
+
+    QProcess* Lancer(const QString& Chemin, const QStringList& Arguments, const QProcessEnvironment& Env,
+                     QProcess::ProcessChannelMode Canaux = QProcess::SeparateChannels)
+    {
+        auto P = std::make_unique<QProcess>();
+        P->setProgram(Chemin);
+        P->setArguments(Arguments);
+        P->setProcessEnvironment(Env);
+        P->setProcessChannelMode(Canaux);
+        P->start();
+        Processus.push_back(std::move(P));
+        return Processus.back().get();
+    }
+
+    QProcessEnvironment EnvServeur() const
+    {
+        QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
+        E.insert(QStringLiteral("DISPLAY"), Affichage);
+        E.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        E.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime);
+        E.insert(QStringLiteral("ORVANE_REGISTRY_MACHINE"), Dossier.filePath(QStringLiteral("serveur-machine.ini")));
+        E.insert(QStringLiteral("ORVANE_REGISTRY_USER"), Dossier.filePath(QStringLiteral("serveur-user.ini")));
+        return E;
+    }
+
+    // A workstation is another machine: registry hives of its own, no
+    // display needed.
+    QProcessEnvironment EnvPoste() const
+    {
+        QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
+        E.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        E.insert(QStringLiteral("ORVANE_REGISTRY_MACHINE"), Dossier.filePath(QStringLiteral("poste-machine.ini")));
+        E.insert(QStringLiteral("ORVANE_REGISTRY_USER"), Dossier.filePath(QStringLiteral("poste-user.ini")));
+        return E;
+    }
+
+    QProcess* LancerServeur() { return Lancer(Programme, {}, EnvServeur()); }
+
+    QProcess* LancerPoste(const QStringList& Arguments)
+    {
+        return Lancer(QStringLiteral(ORVANE_TEST_PROGRAMS "/PosteReseau"),
+                      QStringList{QStringLiteral("--dir"), Dossier.path()} + Arguments, EnvPoste());
+    }
+
+    // The windows shown on the display, one "id title" line each.
+    QStringList Fenetres(const char* Action = "lister")
+    {
+        QProcess P;
+        QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
+        E.insert(QStringLiteral("DISPLAY"), Affichage);
+        P.setProcessEnvironment(E);
+        P.start(QStringLiteral(ORVANE_TEST_PROGRAMS "/FenetresX"), {QString::fromLatin1(Action)});
+        P.waitForFinished(10000);
+        EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().constData();
+        return QString::fromUtf8(P.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Waits for a line of a process's output that starts with Debut.
+    static QString AttendreLigne(QProcess* P, const QString& Debut, int Ms)
+    {
+        QDeadlineTimer Limite(Ms);
+        QString Lu;
+        while (!Limite.hasExpired()) {
+            P->waitForReadyRead(100);
+            Lu += QString::fromUtf8(P->readAllStandardOutput());
+            for (const QString& Ligne : Lu.split(QLatin1Char('\n')))
+                if (Ligne.startsWith(Debut))
+                    return Ligne.trimmed();
+            if (P->state() == QProcess::NotRunning && P->bytesAvailable() == 0)
+                break;
+        }
+        return {};
+    }
+
+    // Asks every window shown to close until the program has ended, as an
+    // operator clicks again: Qt's X11 platform may leave a lone close
+    // request unread until another event wakes its loop.
+    bool Fermer(QProcess* Programme, int Ms)
+    {
+        return Attendre(
+            [&] {
+                Fenetres("fermer");
+                return Programme->waitForFinished(1000);
+            },
+            Ms);
+    }
+
+    template <typename Condition>
+    static bool Attendre(Condition C, int Ms)
+    {
+        QDeadlineTimer Limite(Ms);
+        while (!C()) {
+            if (Limite.hasExpired())
+                return false;
+            QThread::msleep(100);
+        }
+        return true;
+    }
+
+    QTemporaryDir Dossier;
+    QString Programme;
+    QString ControlFile;
+    QString Runtime;
+    QString Affichage;
+    std::vector<std::unique_ptr<QProcess>> Processus;
+};
+
+TEST_F(ServeurBoutEnBout, AnswersAWorkstationOnceAPassAndRunsOncePerDesktop)
+{
+    QProcess* Serveur = LancerServeur();
+    ASSERT_TRUE(Serveur->waitForStarted(10000));
+
+    // Up: the control file prepared, the main window shown with its identity.
+    ASSERT_TRUE(Attendre([&] { return QFile::exists(ControlFile); }, 20000));
+    ASSERT_TRUE(Attendre([&] { return Fenetres().join('\n').contains("Serveur Orvane Version 2.2.5"); }, 20000))
+        << Fenetres().join('\n').toStdString();
+
+    // A workstation asks Consultation for the administrator; the answer must
+    // come from one of the next two passes (it polls every 2500 ms).
+    QElapsedTimer Chrono;
+    Chrono.start();
+    QProcess* Poste = LancerPoste({QStringLiteral("--mode"), QStringLiteral("C"), QStringLiteral("--delai"),
+                                   QStringLiteral("2500"), QStringLiteral("--garder"), QStringLiteral("6000")});
+    const QString Reponse = AttendreLigne(Poste, QStringLiteral("admis"), 2 * PasseMs + 5000);
+    ASSERT_EQ(Reponse, QString("admis 1")) << "answered after " << Chrono.elapsed() << " ms";
+    EXPECT_LT(Chrono.elapsed(), 2 * PasseMs + 2500 + 1500);
+
+    // The control file holds the admitted record while the workstation is
+    // connected.
+    {
+        QFile F(ControlFile);
+        ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+        const auto Connexions = ConnexionsDe(F.readAll());
+        ASSERT_EQ(Connexions.size(), 1u);
+        EXPECT_EQ(TexteDe(Connexions[0].Code), QString("QRV"));
+        EXPECT_EQ(Connexions[0].Etat, EtatConsultation);
+        EXPECT_EQ(Connexions[0].Actif, 1);
+        EXPECT_GT(Connexions[0].HeureConnexion, 40000.0);
+    }
+
+    // A second copy on the same desktop ends at once, and quietly; the
+    // first one goes on.
+    QProcess* Seconde = LancerServeur();
+    ASSERT_TRUE(Seconde->waitForFinished(15000));
+    EXPECT_EQ(Seconde->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Seconde->exitCode(), 0);
+    EXPECT_EQ(Serveur->state(), QProcess::Running);
+
+    // The workstation disconnects; once a pass has seen it go, the window
+    // lets itself be closed (before that, closing is refused with a message,
+    // which the next close request dismisses).
+    ASSERT_TRUE(Poste->waitForFinished(15000));
+    EXPECT_EQ(Poste->exitCode(), 0);
+    ASSERT_TRUE(Fermer(Serveur, 2 * PasseMs + 10000)) << "the server did not close once the workstation was gone";
+    EXPECT_EQ(Serveur->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Serveur->exitCode(), 0);
+}
+
+TEST_F(ServeurBoutEnBout, ControlFileThatStaysLockedIsReportedAndFailsTheRun)
+{
+    // An empty control file held by a workstation for longer than the
+    // server waits for it.
+    TypeEntete Entete{2, 2, 0, 0, 3, {}};
+    {
+        QFile F(ControlFile);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(reinterpret_cast<const char*>(&Entete), sizeof Entete);
+    }
+    QProcess* Verrou = LancerPoste({QStringLiteral("--tenir"), QStringLiteral("60000")});
+    ASSERT_FALSE(AttendreLigne(Verrou, QStringLiteral("verrou"), 20000).isEmpty());
+    QByteArray Avant;
+    {
+        QFile F(ControlFile);
+        ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+        Avant = F.readAll();
+    }
+
+    QProcess* Serveur = LancerServeur();
+    ASSERT_TRUE(Serveur->waitForStarted(10000));
+
+    // The message box comes up (its caption is empty, no main window) and
+    // the program waits for the operator.
+    QStringList Montrees;
+    ASSERT_TRUE(Attendre(
+        [&] {
+            Montrees = Fenetres();
+            return !Montrees.isEmpty();
+        },
+        30000));
+    EXPECT_FALSE(Montrees.join('\n').contains("Serveur Orvane")) << Montrees.join('\n').toStdString();
+    EXPECT_EQ(Serveur->state(), QProcess::Running);
+
+    ASSERT_TRUE(Fermer(Serveur, 20000));
+    EXPECT_EQ(Serveur->exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(Serveur->exitCode(), 0);
+
+    // Nothing was written while the server waited or after it gave up.
+    QFile F(ControlFile);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(F.readAll(), Avant);
+}
+
+} // namespace
+} // namespace orvane
