@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
