@@ -420,8 +420,11 @@ TEST_F(TicTest, TickRunsThePassThenRefreshesTheList)
     // The pass answered the request and the list shows its record.
     ASSERT_EQ(NombreRecords(TableConnexions), 1u);
     AllerAuPremier(TableConnexions, 0);
-    EXPECT_EQ(ConnexionCourante().Etat, EtatConsultation);
-    EXPECT_EQ(ConnexionCourante().HeureConnexion, Maintenant);
+    // Fields of packed records are copied out before they are compared.
+    const TypeEtat Etat = ConnexionCourante().Etat;
+    const TypeDateHeure Admission = ConnexionCourante().HeureConnexion;
+    EXPECT_EQ(Etat, EtatConsultation);
+    EXPECT_EQ(Admission, Maintenant);
     EXPECT_EQ(E.ListeConnectes->RowCount(), 2);
     EXPECT_EQ(Rafraichissements, 1);
     EXPECT_EQ(CompteurPassages, 1);

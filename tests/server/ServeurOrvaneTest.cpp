@@ -176,9 +176,9 @@ protected:
         return {};
     }
 
-    // Asks every window shown to close until the program has ended, as an
-    // operator clicks again: Qt's X11 platform may leave a lone close
-    // request unread until another event wakes its loop.
+    // Asks every window shown to close, once a second, until the program
+    // has ended, as an operator clicks again: a close that the program
+    // refuses shows a message box, which the next request dismisses.
     bool Fermer(QProcess* Programme, int Ms)
     {
         return Attendre(
@@ -236,10 +236,15 @@ TEST_F(ServeurBoutEnBout, AnswersAWorkstationOnceAPassAndRunsOncePerDesktop)
         ASSERT_TRUE(F.open(QIODevice::ReadOnly));
         const auto Connexions = ConnexionsDe(F.readAll());
         ASSERT_EQ(Connexions.size(), 1u);
-        EXPECT_EQ(TexteDe(Connexions[0].Code), QString("QRV"));
-        EXPECT_EQ(Connexions[0].Etat, EtatConsultation);
-        EXPECT_EQ(Connexions[0].Actif, 1);
-        EXPECT_GT(Connexions[0].HeureConnexion, 40000.0);
+        // Fields of packed records are copied out before they are compared.
+        const TypeConnexion C = Connexions[0];
+        const TypeEtat Etat = C.Etat;
+        const std::int32_t Actif = C.Actif;
+        const TypeDateHeure Admission = C.HeureConnexion;
+        EXPECT_EQ(TexteDe(C.Code), QString("QRV"));
+        EXPECT_EQ(Etat, EtatConsultation);
+        EXPECT_EQ(Actif, 1);
+        EXPECT_GT(Admission, 40000.0);
     }
 
     // A second copy on the same desktop ends at once, and quietly; the

@@ -41,6 +41,8 @@ struct Xcb {
     decltype(&xcb_get_property_value_length) get_property_value_length;
     decltype(&xcb_send_event) send_event;
     decltype(&xcb_flush) flush;
+    decltype(&xcb_get_input_focus) get_input_focus;
+    decltype(&xcb_get_input_focus_reply) get_input_focus_reply;
 };
 
 template <typename F>
@@ -67,7 +69,9 @@ bool Charger(Xcb& X)
         && Lier(B, "xcb_get_property", X.get_property) && Lier(B, "xcb_get_property_reply", X.get_property_reply)
         && Lier(B, "xcb_get_property_value", X.get_property_value)
         && Lier(B, "xcb_get_property_value_length", X.get_property_value_length)
-        && Lier(B, "xcb_send_event", X.send_event) && Lier(B, "xcb_flush", X.flush);
+        && Lier(B, "xcb_send_event", X.send_event) && Lier(B, "xcb_flush", X.flush)
+        && Lier(B, "xcb_get_input_focus", X.get_input_focus)
+        && Lier(B, "xcb_get_input_focus_reply", X.get_input_focus_reply);
 }
 
 xcb_atom_t Atome(const Xcb& X, xcb_connection_t* C, const char* Nom)
@@ -148,7 +152,9 @@ int main(int argc, char** argv)
     }
     if (Action == "fermer")
         std::printf("%zu\n", Montrees.size());
-    X.flush(C);
+    // A round trip before leaving: the server may drop the requests of a
+    // client that has gone before it read them.
+    std::free(X.get_input_focus_reply(C, X.get_input_focus(C), nullptr));
     X.disconnect(C);
     return 0;
 }
