@@ -14,7 +14,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <memory>
@@ -111,6 +114,9 @@ protected:
         P->setArguments(Arguments);
         P->setProcessEnvironment(Env);
         P->setProcessChannelMode(Canaux);
+        // A test that aborts (a sanitizer's report, a crash) never reaches
+        // TearDown: its display and programs must not outlive it.
+        P->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         P->start();
         Processus.push_back(std::move(P));
         return Processus.back().get();
