@@ -109,10 +109,13 @@ TEST_F(ProtocoleTest, EveryWorkstationGetsItsAnswer)
         {"CON", "C", "admis 1", 0},  {"MOD", "C", "admis 1", 0},  {"QRV", "M", "admis 0", 0},
         {"mod", "M", "admis 0", 0},  {"PRI", "C", "admis 1", 0},
     };
+    // A workstation gives up after ten polls; under a loaded sanitizer run eight
+    // of them and the server contend for the lock, so the polls are spaced
+    // widely enough that giving up always means a lost answer, never a slow pass.
     int Numero = 0;
     for (const Cas& C : Tous) {
         ++Numero;
-        Lancer({"--code", C.Code, "--mode", C.Mode, "--delai", "40", "--garder", "400", "--ident",
+        Lancer({"--code", C.Code, "--mode", C.Mode, "--delai", "300", "--garder", "400", "--ident",
                 QString("%1:%2").arg(730000 + Numero).arg(1000 * Numero)},
                Numero);
     }
