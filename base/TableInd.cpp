@@ -453,6 +453,36 @@ void TrierStable(std::vector<std::uint32_t>& rangs, Avant avant)
     }
 }
 
+// Numbers the runs of equal keys of an index sorted by TrierStable:
+// groupe[rang] is the run of record `rang`. False when the keys have no
+// consistent order, as when a key compares equal to keys that differ from
+// each other (a date that is not a number): a sort cannot then give the
+// order that adding the records one by one gives.
+template <class Record>
+bool GrouperClesEgales(const TypeIndex& index, const std::vector<std::uint32_t>& ordre, Record record,
+                       std::vector<std::uint32_t>& groupe)
+{
+    std::vector<std::size_t> premiers; // where each run starts in ordre
+    groupe.assign(ordre.size(), 0);
+    for (std::size_t p = 0; p < ordre.size(); ++p) {
+        const std::int32_t r =
+            premiers.empty() ? -1 : ComparerCles(index, record(ordre[premiers.back()]), record(ordre[p]));
+        if (r > 0)
+            return false;
+        if (r < 0)
+            premiers.push_back(p);
+        groupe[ordre[p]] = static_cast<std::uint32_t>(premiers.size() - 1);
+    }
+    for (std::size_t p = 0; p < ordre.size(); ++p) {
+        const std::uint32_t g = groupe[ordre[p]];
+        if (g + 1 < premiers.size() && ComparerCles(index, record(ordre[p]), record(ordre[premiers[g + 1]])) >= 0)
+            return false;
+        if (g > 0 && ComparerCles(index, record(ordre[p]), record(ordre[premiers[g - 1]])) <= 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // --- Creation and release ----------------------------------------------------
@@ -639,7 +669,7 @@ std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t No
         std::memset(destination + copie, 0, taille - copie);
     };
 
-    if (!t->EnMemoire || t->NbRecords != 0) {
+    auto unParUn = [&] {
         std::uint32_t ajoutes = 0;
         for (std::uint32_t rang = 0; rang < Nombre; ++rang) {
             versTampon(rang, t->Tampon);
@@ -648,7 +678,9 @@ std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t No
                 ++ajoutes;
         }
         return ajoutes;
-    }
+    };
+    if (!t->EnMemoire || t->NbRecords != 0)
+        return unParUn();
 
     // An empty table in memory: the records are staged, each key index is
     // sorted once, and the records that the adds one by one would refuse are
@@ -669,16 +701,8 @@ std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t No
         TrierStable(ordre, [&](std::uint32_t a, std::uint32_t b) {
             return ComparerCles(index, record(a), record(b)) < 0;
         });
-        if (!index.Unique)
-            continue;
-        std::vector<std::uint32_t>& groupe = groupes[k];
-        groupe.resize(Nombre);
-        std::uint32_t courant = 0;
-        for (std::uint32_t p = 0; p < Nombre; ++p) {
-            if (p > 0 && ComparerCles(index, record(ordre[p - 1]), record(ordre[p])) != 0)
-                ++courant;
-            groupe[ordre[p]] = courant;
-        }
+        if (!GrouperClesEgales(index, ordre, record, groupes[k]))
+            return unParUn();
     }
 
     // Decided in the order of the adds: a record is refused when the table

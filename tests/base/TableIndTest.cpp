@@ -1052,6 +1052,60 @@ TEST(TableInd, LoadingAllAtOnceWithAnOddStride)
     LibererTable(tampon);
 }
 
+// A date that is not a number compares equal to every date, so keys loaded
+// from a damaged file may have no order at all; the records kept, their
+// numbers and the order of the indexes are still those of the adds one by
+// one.
+TEST(TableInd, LoadingAllAtOnceWithUnorderedKeysGivesWhatOneByOneGives)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<double>> jeux = {
+        {1.0, nan, 2.0, 3.0},
+        {nan, 1.0, 2.0},
+        {3.0, 2.0, nan, 1.0, nan, 4.0},
+        {2.0, 1.0, 2.0, nan},
+        {nan, nan},
+    };
+    for (bool unique : {true, false}) {
+        for (const std::vector<double>& cles : jeux) {
+            std::vector<std::uint8_t> records(cles.size() * 16, 0);
+            for (std::size_t i = 0; i < cles.size(); ++i) {
+                std::memcpy(records.data() + i * 16, &cles[i], 8);
+                records[i * 16 + 8] = static_cast<std::uint8_t>(i + 1);
+            }
+            void* tables[2] = {nullptr, nullptr};
+            std::uint32_t ajoutes[2] = {0, 0};
+            std::int32_t statuts[2] = {0, 0};
+            for (int t = 0; t < 2; ++t) {
+                CreerTable(tables[t], 0, 16, 1, "");
+                DefinirIndex(tables[t], 1, 1, unique);
+                DefinirChampCle(tables[t], 1, 1, tables[t], 8, ComparaisonDates);
+                if (t == 0) {
+                    for (std::size_t i = 0; i < cles.size(); ++i) {
+                        std::memcpy(tables[t], records.data() + i * 16, 16);
+                        AjouterRecord(tables[t]);
+                        ajoutes[t] += StatutTable == 1 ? 1 : 0;
+                    }
+                } else {
+                    ajoutes[t] = AjouterRecords(tables[t], records.data(), static_cast<std::uint32_t>(cles.size()), 16);
+                }
+                statuts[t] = StatutTable;
+            }
+            const std::string cas = testing::PrintToString(cles) + (unique ? " unique" : " not unique");
+            EXPECT_EQ(ajoutes[1], ajoutes[0]) << cas;
+            EXPECT_EQ(statuts[1], statuts[0]) << cas;
+            EXPECT_EQ(NumerosDeIndex(tables[1], 1), NumerosDeIndex(tables[0], 1)) << cas;
+            for (std::uint32_t numero = 1; numero <= ajoutes[0]; ++numero) {
+                AllerAuRecord(tables[0], numero);
+                AllerAuRecord(tables[1], numero);
+                EXPECT_EQ(std::memcmp(tables[0], tables[1], 16), 0) << cas << " record " << numero;
+            }
+            LibererTable(tables[0]);
+            LibererTable(tables[1]);
+        }
+    }
+}
+
 // --- File mode ---------------------------------------------------------------------
 
 class TableEnFichier : public TableFiches {
