@@ -19,6 +19,18 @@ int CompterTicks(int& Compteur, int DureeMs)
     return Compteur - Avant;
 }
 
+// Runs the event loop until a tick comes. The bound is generous: on a loaded
+// machine the process may not run at all for longer than a few periods.
+bool AttendreTick(int& Compteur)
+{
+    const int Avant = Compteur;
+    QElapsedTimer Chrono;
+    Chrono.start();
+    while (Compteur == Avant && Chrono.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return Compteur > Avant;
+}
+
 struct TimerCompte {
     TZokTimer Timer;
     int Ticks = 0;
@@ -41,7 +53,7 @@ TEST(TZokTimer, TicksOnlyWithIntervalEnabledAndHandler)
     });
     Timer.SetInterval(10);
     EXPECT_TRUE(Timer.Actif());
-    EXPECT_GT(CompterTicks(Ticks, 120), 0);
+    EXPECT_TRUE(AttendreTick(Ticks));
 
     Timer.SetEnabled(false);
     EXPECT_EQ(CompterTicks(Ticks, 60), 0);
@@ -66,7 +78,7 @@ TEST(TZokTimer, NestedSuspendResume)
     T.Timer.ReprendreTimer();
     EXPECT_EQ(T.Timer.NiveauSuspension(), 0);
     EXPECT_EQ(T.Timer.Interval(), 10u);
-    EXPECT_GT(CompterTicks(T.Ticks, 120), 0);
+    EXPECT_TRUE(AttendreTick(T.Ticks));
 }
 
 TEST(TZokTimer, ResumeWhileNotSuspendedChangesNothing)
@@ -94,7 +106,7 @@ TEST(TZokTimer, IntervalSetWhileSuspendedTicksUntilOutermostResume)
     T.Timer.SuspendreTimer();
     T.Timer.SetInterval(10);
     EXPECT_TRUE(T.Timer.Actif());
-    EXPECT_GT(CompterTicks(T.Ticks, 120), 0);
+    EXPECT_TRUE(AttendreTick(T.Ticks));
     T.Timer.ReprendreTimer();
     EXPECT_EQ(T.Timer.Interval(), 8000u);
     EXPECT_EQ(CompterTicks(T.Ticks, 60), 0);
