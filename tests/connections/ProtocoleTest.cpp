@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -61,20 +62,27 @@ protected:
         return *Postes.back();
     }
 
-    static bool AttendreLigne(QProcess& P, const QByteArray& Ligne, int DelaiMs)
+    // Waits for a whole line that begins with Debut; Lu keeps what was read.
+    static bool AttendreLigne(QProcess& P, const QByteArray& Debut, int DelaiMs, QByteArray& Lu)
     {
         QElapsedTimer Chrono;
         Chrono.start();
-        QByteArray Lu;
-        while (Chrono.elapsed() < DelaiMs) {
-            P.waitForReadyRead(50);
+        for (;;) {
+            // A process seen ended has had all its output collected.
+            const bool Fini = P.state() == QProcess::NotRunning;
             Lu += P.readAllStandardOutput();
-            if (Lu.contains(Ligne))
+            const qsizetype i = Lu.indexOf(Debut);
+            if (i >= 0 && Lu.indexOf('\n', i) >= 0)
                 return true;
-            if (P.state() == QProcess::NotRunning)
+            if (Fini || Chrono.elapsed() >= DelaiMs)
                 return false;
+            P.waitForReadyRead(50);
         }
-        return false;
+    }
+    static bool AttendreLigne(QProcess& P, const QByteArray& Debut, int DelaiMs)
+    {
+        QByteArray Lu;
+        return AttendreLigne(P, Debut, DelaiMs, Lu);
     }
 
     // Inside the lock: the header's counts never announce more than the file
@@ -115,7 +123,7 @@ TEST_F(ProtocoleTest, EveryWorkstationGetsItsAnswer)
     int Numero = 0;
     for (const Cas& C : Tous) {
         ++Numero;
-        Lancer({"--code", C.Code, "--mode", C.Mode, "--delai", "300", "--garder", "400", "--ident",
+        Lancer({"--code", C.Code, "--mode", C.Mode, "--delai", "500", "--garder", "400", "--ident",
                 QString("%1:%2").arg(730000 + Numero).arg(1000 * Numero)},
                Numero);
     }
@@ -157,12 +165,19 @@ TEST_F(ProtocoleTest, APassWaitsForTheHolderThenProceeds)
     AjouterRecord(TableConnexions);
     ASSERT_TRUE(FinAccesReseau(true));
 
-    QProcess& Detenteur = Lancer({"--tenir", "1500"}, 1);
-    ASSERT_TRUE(AttendreLigne(Detenteur, "verrou", 10000));
-    QElapsedTimer Chrono;
-    Chrono.start();
+    // Ordered by the clock all processes share, not by how soon this process
+    // reads the holder's lines: on a loaded machine that may be late.
+    QProcess& Detenteur = Lancer({"--tenir", "2000"}, 1);
+    QByteArray Sortie;
+    ASSERT_TRUE(AttendreLigne(Detenteur, "verrou", 10000, Sortie));
+    const auto Debut = std::chrono::steady_clock::now();
     EXPECT_TRUE(TraiterConnexions());
-    EXPECT_GE(Chrono.elapsed(), 1000);
+    const auto Fin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(AttendreLigne(Detenteur, "libre ", 10000, Sortie)) << Sortie.toStdString();
+    const std::chrono::steady_clock::time_point Libre(std::chrono::nanoseconds(
+        Sortie.mid(Sortie.indexOf("libre ") + 6).split('\n').front().toLongLong()));
+    EXPECT_LT(Debut, Libre) << "the pass began while the file was held";
+    EXPECT_GT(Fin, Libre) << "and ended only after it was let go";
     EXPECT_EQ(CompteurPassages, 1);
     EXPECT_EQ(ConnexionDe(Lire(), 0).Etat, EtatConsultation);
     EXPECT_TRUE(Detenteur.waitForFinished(10000));
@@ -177,7 +192,7 @@ TEST_F(ProtocoleTest, AHolderKilledWithTheLockDoesNotBlockTheServer)
     QElapsedTimer Chrono;
     Chrono.start();
     EXPECT_TRUE(TraiterConnexions());
-    EXPECT_LT(Chrono.elapsed(), 2000);
+    EXPECT_LT(Chrono.elapsed(), AttenteFichierReseau.count() / 2) << "the wait is not spent on a dead holder";
     VerifierFichier();
 }
 

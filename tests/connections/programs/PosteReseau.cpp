@@ -12,7 +12,8 @@
 // answer it removes its record at once, as the login dialog does. --ident
 // stores this machine's ident in the registry first (the test gives each
 // process hives of its own). --tenir holds the control file, in one
-// transaction, for MS milliseconds; it prints "verrou" once it holds it.
+// transaction, for MS milliseconds; it prints "verrou" once it holds it and
+// "libre NS" just before it lets it go, NS being the steady clock's reading.
 //
 // It prints one line: "admis <state>", "refuse <state>" or "sans-reponse
 // <state>". Exit codes: 0 admitted, 1 refused, 2 no answer, 3 the start-up
@@ -22,6 +23,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <chrono>
 #include <cstdio>
 
 #include "base/Registre.h"
@@ -115,6 +117,11 @@ int main(int argc, char** argv)
         }
         Dire("verrou", NiveauAccesReseau);
         QThread::msleep(static_cast<unsigned long>(O.Tenir));
+        // Said before the file is let go, on the clock every process shares.
+        const auto Maintenant = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("libre %lld\n", static_cast<long long>(
+                                         std::chrono::duration_cast<std::chrono::nanoseconds>(Maintenant).count()));
+        std::fflush(stdout);
         FinAccesReseau(false);
         return 0;
     }
