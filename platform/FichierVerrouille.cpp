@@ -93,6 +93,17 @@ FichierVerrouille::Resultat ResultatVerrou(int erreur)
     return FichierVerrouille::Resultat::Refuse;
 }
 
+// 0, or the errno of the refusal. F_UNLCK gives back whatever was held.
+int PoserVerrou(int descripteur, short type)
+{
+    struct flock verrou {};
+    verrou.l_type = type;
+    verrou.l_whence = SEEK_SET;
+    verrou.l_start = 0;
+    verrou.l_len = 0; // to the end of the file, however long it grows
+    return ::fcntl(descripteur, F_OFD_SETLK, &verrou) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 FichierVerrouille::Ouverture FichierVerrouille::Ouvrir(const QString& chemin, Acces acces, Partage partage)
@@ -133,22 +144,24 @@ FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin
     if (::fstat(descripteur, &etat) != 0 || !S_ISREG(etat.st_mode))
         return {Resultat::Refuse, EINVAL, nullptr};
 
+    // Emptying the file needs it to ourselves, whatever share is asked for:
+    // the write lock is held until the truncation is done, then exchanged
+    // for the one asked (a conversion to a weaker lock, which never waits).
     const short type = TypeVerrou(acces, partage);
-    if (type != F_UNLCK) {
-        struct flock verrou {};
-        verrou.l_type = type;
-        verrou.l_whence = SEEK_SET;
-        verrou.l_start = 0;
-        verrou.l_len = 0; // to the end of the file, however long it grows
-        if (::fcntl(descripteur, F_OFD_SETLK, &verrou) != 0) {
-            const int erreur = errno;
+    const short typeInitial = creer ? F_WRLCK : type;
+    if (typeInitial != F_UNLCK) {
+        if (const int erreur = PoserVerrou(descripteur, typeInitial))
             return {ResultatVerrou(erreur), erreur, nullptr};
-        }
     }
-
-    if (creer && !fichier->Tronquer(0)) {
-        const int erreur = errno;
-        return {Resultat::Refuse, erreur, nullptr};
+    if (creer) {
+        if (!fichier->Tronquer(0)) {
+            const int erreur = errno;
+            return {Resultat::Refuse, erreur, nullptr};
+        }
+        if (type != typeInitial) {
+            if (const int erreur = PoserVerrou(descripteur, type))
+                return {Resultat::Refuse, erreur, nullptr};
+        }
     }
     return {Resultat::Ouvert, 0, std::move(fichier)};
 }
@@ -212,6 +225,15 @@ std::int64_t FichierVerrouille::Taille() const
     if (::fstat(descripteur_, &etat) != 0)
         return -1;
     return static_cast<std::int64_t>(etat.st_size);
+}
+
+bool FichierVerrouille::Synchroniser()
+{
+    int resultat;
+    do {
+        resultat = ::fsync(descripteur_);
+    } while (resultat != 0 && errno == EINTR);
+    return resultat == 0;
 }
 
 bool FichierVerrouille::Tronquer(std::int64_t taille)

@@ -43,8 +43,9 @@ public:
     static Ouverture Ouvrir(const QString& chemin, Acces acces, Partage partage);
 
     // Creates the file when absent, or empties it when it exists, but only
-    // once the share lock is held: a file that another opener holds is left
-    // whole and reported Occupe. The access must allow writing.
+    // while no other opener holds it, whatever the share asked for: a file
+    // that another opener holds is left whole and reported Occupe. The access
+    // must allow writing.
     static Ouverture Creer(const QString& chemin, Acces acces, Partage partage);
 
     ~FichierVerrouille();
@@ -62,6 +63,10 @@ public:
     std::int64_t Position() const;
     std::int64_t Taille() const;
     bool Tronquer(std::int64_t taille);
+
+    // Waits until what was written is on stable storage (fsync); false when
+    // the system could not promise it.
+    bool Synchroniser();
 
     Acces ModeAcces() const { return acces_; }
 

@@ -124,12 +124,73 @@ TEST_F(FichierVerrouilleTest, CreationEmptiesOnlyAFileItCanHold)
     auto creation = FichierVerrouille::Creer(chemin, Acces::LectureEcriture, Partage::Exclusif);
     ASSERT_EQ(creation.resultat, Resultat::Ouvert);
     EXPECT_EQ(creation.fichier->Taille(), 0);
+    creation.fichier.reset();
 
     const QString nouveau = dossier_.filePath(QStringLiteral("nouveau.dat"));
     auto neuf = FichierVerrouille::Creer(nouveau, Acces::Ecriture, Partage::Exclusif);
     ASSERT_EQ(neuf.resultat, Resultat::Ouvert);
     EXPECT_TRUE(QFile::exists(nouveau));
     EXPECT_EQ(FichierVerrouille::Creer(nouveau, Acces::Lecture, Partage::Exclusif).resultat, Resultat::Refuse);
+}
+
+// Emptying takes the file to itself whatever share the creator asks for, and
+// only then holds the file with that share.
+TEST_F(FichierVerrouilleTest, CreationWithAnyShareLeavesAHeldFileWhole)
+{
+    struct Cas {
+        const char* nom;
+        Acces detenteurAcces;
+        Partage detenteur;
+        Acces createurAcces;
+        Partage createur;
+    };
+    const Cas cas[] = {
+        {"exclusive holder, sharing writer", Acces::LectureEcriture, Partage::Exclusif, Acces::Ecriture,
+         Partage::Partage},
+        {"exclusive holder, sharing reader-writer", Acces::LectureEcriture, Partage::Exclusif,
+         Acces::LectureEcriture, Partage::Partage},
+        {"sharing reader, sharing writer", Acces::Lecture, Partage::Partage, Acces::Ecriture, Partage::Partage},
+        {"sharing reader, sharing reader-writer", Acces::Lecture, Partage::Partage, Acces::LectureEcriture,
+         Partage::Partage},
+        {"sharing reader, exclusive writer", Acces::Lecture, Partage::Partage, Acces::Ecriture, Partage::Exclusif},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString chemin = Creer("contenu d'un autre");
+        {
+            auto detenteur = FichierVerrouille::Ouvrir(chemin, c.detenteurAcces, c.detenteur);
+            ASSERT_EQ(detenteur.resultat, Resultat::Ouvert);
+            auto creation = FichierVerrouille::Creer(chemin, c.createurAcces, c.createur);
+            EXPECT_EQ(creation.resultat, Resultat::Occupe);
+            EXPECT_EQ(creation.fichier, nullptr);
+            EXPECT_EQ(Contenu(chemin), QByteArray("contenu d'un autre"));
+        }
+
+        auto creation = FichierVerrouille::Creer(chemin, c.createurAcces, c.createur);
+        ASSERT_EQ(creation.resultat, Resultat::Ouvert);
+        EXPECT_EQ(Contenu(chemin), QByteArray());
+        // Once emptied, the file is held with the share asked for.
+        const Resultat lecteurAttendu = c.createur == Partage::Partage ? Resultat::Ouvert : Resultat::Occupe;
+        EXPECT_EQ(FichierVerrouille::Ouvrir(chemin, Acces::Lecture, Partage::Partage).resultat, lecteurAttendu);
+    }
+}
+
+TEST_F(FichierVerrouilleTest, FlushingReachesTheFileThroughItsOwnDescriptor)
+{
+    const QString chemin = Creer("");
+    auto ouverture = FichierVerrouille::Ouvrir(chemin, Acces::LectureEcriture, Partage::Exclusif);
+    ASSERT_EQ(ouverture.resultat, Resultat::Ouvert);
+    ASSERT_EQ(ouverture.fichier->Ecrire("donnees", 7), 7);
+    EXPECT_TRUE(ouverture.fichier->Synchroniser());
+    EXPECT_EQ(Contenu(chemin), QByteArray("donnees"));
+    EXPECT_EQ(FichierVerrouille::Ouvrir(chemin, Acces::LectureEcriture, Partage::Exclusif).resultat,
+              Resultat::Occupe)
+        << "flushing keeps the lock";
+    ouverture.fichier.reset();
+
+    auto lecture = FichierVerrouille::Ouvrir(Creer("x"), Acces::Lecture, Partage::Partage);
+    ASSERT_EQ(lecture.resultat, Resultat::Ouvert);
+    EXPECT_TRUE(lecture.fichier->Synchroniser());
 }
 
 TEST_F(FichierVerrouilleTest, ReadsWritesAndSeeksReportWhatTheyDid)
