@@ -161,4 +161,9 @@ std::int32_t EcrireFlux(TypeFlux& Flux, const void* Tampon, std::int32_t Nombre)
     return static_cast<std::int32_t>(Flux.Flux->Ecrire(Tampon, Nombre));
 }
 
+bool SynchroniserFlux(TypeFlux& Flux)
+{
+    return Flux.Flux && Flux.Flux->Synchroniser();
+}
+
 } // namespace orvane

@@ -65,4 +65,8 @@ void OuvrirFluxAttente(const QString& Nom, std::int32_t Mode, std::int32_t Taill
 std::int32_t LireFlux(TypeFlux& Flux, void* Tampon, std::int32_t Nombre);
 std::int32_t EcrireFlux(TypeFlux& Flux, const void* Tampon, std::int32_t Nombre);
 
+// Waits until what was written is on stable storage; the stream stays open and
+// held. False without a stream, or when the system could not promise it.
+bool SynchroniserFlux(TypeFlux& Flux);
+
 } // namespace orvane

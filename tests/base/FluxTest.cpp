@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include "base/Flux.h"
 
 namespace {
@@ -146,6 +148,28 @@ TEST_F(FluxTest, WaitingEndsAfterItsBound)
     EXPECT_GE(AttenteMaximaleFlux, 5s) << "the bound must outlast a workstation's transaction";
 }
 
+// The wait sleeps between tries: a server that spun while a workstation holds
+// the file would take a processor from the workstation it waits for.
+TEST_F(FluxTest, WaitingSleepsBetweenTries)
+{
+    const QString chemin = Fichier("contenu");
+    Detenteur detenteur(chemin, -1);
+    ASSERT_EQ(detenteur.Reponse(), QByteArray("pris"));
+
+    const auto TempsProcesseur = [] {
+        rusage usage {};
+        getrusage(RUSAGE_THREAD, &usage);
+        return std::chrono::microseconds(usage.ru_utime.tv_sec * 1000000LL + usage.ru_utime.tv_usec +
+                                         usage.ru_stime.tv_sec * 1000000LL + usage.ru_stime.tv_usec);
+    };
+    TypeFlux flux;
+    const auto avant = TempsProcesseur();
+    OuvrirFluxAttente(chemin, ModeReseau, 1, true, flux, 1000ms);
+    const auto utilise = TempsProcesseur() - avant;
+    EXPECT_EQ(StatutFlux, 1);
+    EXPECT_LT(utilise, 250ms);
+}
+
 TEST_F(FluxTest, ARefusedOpeningIsNotWaitedFor)
 {
     TypeFlux flux;
@@ -178,11 +202,19 @@ TEST_F(FluxTest, CreationEmptiesAFreeFileAndLeavesAHeldOneWhole)
     {
         Detenteur detenteur(chemin, -1);
         ASSERT_EQ(detenteur.Reponse(), QByteArray("pris"));
-        TypeFlux flux;
-        CreerFlux(chemin, ModeReseau, 1, flux);
-        EXPECT_EQ(StatutFlux, 1);
-        EXPECT_EQ(flux.Flux, nullptr);
-        EXPECT_EQ(Contenu(chemin), QByteArray("ancien contenu"));
+        // Whatever share the creator would hold the file with afterwards.
+        for (std::int32_t mode :
+             {ModeReseau, orvane::ModeEcriture | orvane::PartageLibre,
+              orvane::ModeLectureEcriture | orvane::PartageRefusEcriture, orvane::ModeLecture | orvane::PartageLibre,
+              orvane::ModeCreation}) {
+            SCOPED_TRACE(mode);
+            TypeFlux flux;
+            StatutFlux = 0;
+            CreerFlux(chemin, mode, 1, flux);
+            EXPECT_EQ(StatutFlux, 1);
+            EXPECT_EQ(flux.Flux, nullptr);
+            EXPECT_EQ(Contenu(chemin), QByteArray("ancien contenu"));
+        }
     }
 
     TypeFlux flux;
@@ -253,6 +285,24 @@ TEST_F(FluxTest, PositionsReadsAndWrites)
     PositionnerFlux(flux, orvane::OrigineDebut, 1);
     EXPECT_EQ(LireFlux(flux, tampon, 1), 0);
     EXPECT_EQ(EcrireFlux(flux, "x", 1), 0);
+    EXPECT_FALSE(orvane::SynchroniserFlux(flux));
+}
+
+// The control file is flushed before its lock goes: through the stream
+// itself, which stays open and held.
+TEST_F(FluxTest, FlushingKeepsTheStreamAndItsLock)
+{
+    const QString chemin = Fichier("");
+    TypeFlux flux;
+    OuvrirFlux(chemin, ModeReseau, 1, flux);
+    ASSERT_EQ(StatutFlux, 0);
+    ASSERT_EQ(EcrireFlux(flux, "enregistre", 10), 10);
+    EXPECT_TRUE(orvane::SynchroniserFlux(flux));
+    ASSERT_NE(flux.Flux, nullptr);
+    EXPECT_EQ(Contenu(chemin), QByteArray("enregistre"));
+    Detenteur autre(chemin, 0);
+    EXPECT_EQ(autre.Reponse(), QByteArray("occupe"));
+    FermerFlux(flux);
 }
 
 } // namespace
