@@ -4,6 +4,7 @@
 #include "platform/BoiteSimple.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -518,6 +519,31 @@ void TZokCustomList::SetTabStop(bool valeur)
 {
     tabStop_ = valeur;
     setFocusPolicy(valeur ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TZokCustomList::SetCursor(TCursor valeur)
+{
+    cursor_ = valeur;
+    if (client_->underMouse())
+        montrerCurseur(client_->mapFromGlobal(QPoint(hitPoint_.X, hitPoint_.Y)));
+    else
+        client_->setCursor(CurseurEcran(cursor_));
+}
+
+// The cursor of a point of the client area: a sizing under way keeps its
+// split cursor wherever the mouse goes; otherwise the grip of a column edge
+// shows it.
+void TZokCustomList::montrerCurseur(const QPoint& pointClient)
+{
+    TListState etat = listState_;
+    if (etat == lsNormal) {
+        std::int32_t index = -1, position = 0, decalage = 0;
+        TListDrawInfo info;
+        geometrie::SizingStateAt(Forme(), pointClient.x(), pointClient.y(), ClientWidth(), ClientHeight(), etat,
+                                 index, position, decalage, info);
+    }
+    const TCursor numero = etat == lsRowSizing ? crVSplit : etat == lsColSizing ? crHSplit : cursor_;
+    client_->setCursor(CurseurEcran(numero));
 }
 
 std::int32_t TZokCustomList::VisibleColCount() const
@@ -1581,6 +1607,14 @@ void TZokCustomList::dessinerCadre(QPainter& peintre)
 
 bool TZokCustomList::ClientEvent(QEvent* evenement)
 {
+    if (evenement->type() == QEvent::MouseMove) {
+        const auto* souris = static_cast<const QMouseEvent*>(evenement);
+        const QPoint ecran = souris->globalPosition().toPoint();
+        hitPoint_ = platform::TPoint{ecran.x(), ecran.y()};
+        SansTraverserLaBoucle("le curseur", [&] { montrerCurseur(souris->position().toPoint()); });
+        // The move is the input code's too.
+        return false;
+    }
     if (evenement->type() != QEvent::Paint)
         return false;
     QPainter peintre(client_);
@@ -1729,6 +1763,7 @@ TZokStringList::TZokStringList(QWidget* parent) : TZokDrawList(parent)
 {
     logicalOrder_ = CreerListe();
     displayOrder_ = CreerListe();
+    savedCursor_ = Cursor();
     ResetPositions();
 }
 

@@ -247,6 +247,11 @@ public:
     void SetCtl3D(bool valeur);
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool valeur);
+    // The list's own cursor, a screen cursor number (CurseurEcran); over a
+    // column's sizing grip, and while a size is being dragged, the split
+    // cursor shows instead.
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor valeur);
 
     // Scrolled columns (rows) shown whole.
     std::int32_t VisibleColCount() const;
@@ -479,6 +484,7 @@ protected:
     TFont font_;
     bool ctl3D_ = true;
     bool tabStop_ = true;
+    TCursor cursor_ = crDefault;
 
     // Whether a grid row is painted as selected; whether it is the creation row.
     bool LigneSelectionnee(std::int32_t row) const;
@@ -503,6 +509,7 @@ private:
     void remettreCurseur(int bar);
     void bornerColumnOffset();
     void dessinerCadre(QPainter& peintre);
+    void montrerCurseur(const QPoint& pointClient);
     void invaliderClient(const platform::TRect& r);
     bool aDesControlesEnfants() const;
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QThread>
 
@@ -634,6 +635,7 @@ namespace {
 
 class ListeAvecLignes : public TZokDrawList {
 public:
+    void Etat(TListState etat) { listState_ = etat; }
     void Dimensionner(TListState etat, std::int32_t position)
     {
         listState_ = etat;
@@ -680,6 +682,60 @@ TEST(ListeLignesXor, DessineeDeuxFoisElleDisparait)
     EXPECT_EQ(PixelsDifferents(avant, pendant, 0, 0, 316, 97), 0);
     liste.Deplacer(lsRowMoving, 1, 3);
     EXPECT_EQ(Rendre(liste), avant);
+}
+
+namespace {
+
+Qt::CursorShape CurseurEn(TZokCustomList& liste, int x, int y)
+{
+    const QPointF point(x, y);
+    QMouseEvent mouvement(QEvent::MouseMove, point, liste.Client()->mapToGlobal(point), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(liste.Client(), &mouvement);
+    return liste.Client()->cursor().shape();
+}
+
+} // namespace
+
+// Column 1's right edge is at x = 129 (its line), column 4 is cut by the
+// client's right edge at 316; the fixed row ends at y = 25.
+TEST(ListeCurseurDeDimension, LaPoigneDesBordsDeColonnes)
+{
+    ListeAvecLignes liste;
+    liste.SetOptions(TListOptions(static_cast<std::uint16_t>(DefaultListOptions.Bits() | (1u << goColSizing))));
+    struct Cas {
+        int x, y;
+        Qt::CursorShape attendu;
+        const char* quoi;
+    } cas[] = {
+        {126, 5, Qt::SplitHCursor, "3 pixels left of the edge"},
+        {133, 5, Qt::SplitHCursor, "4 pixels right of the edge"},
+        {125, 5, Qt::ArrowCursor, "left of the grip"},
+        {134, 5, Qt::ArrowCursor, "right of the grip"},
+        {129, 30, Qt::ArrowCursor, "below the fixed rows"},
+        {64, 5, Qt::ArrowCursor, "the left fixed column's edge"},
+        {314, 5, Qt::SplitHCursor, "the client's right edge, cutting column 4"},
+        {300, 5, Qt::ArrowCursor, "inside the cut column"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(CurseurEn(liste, c.x, c.y), c.attendu) << c.quoi;
+
+    liste.SetCursor(crDrag);
+    EXPECT_EQ(CurseurEn(liste, 70, 30), Qt::DragMoveCursor) << "the list's own cursor elsewhere";
+    EXPECT_EQ(CurseurEn(liste, 129, 5), Qt::SplitHCursor);
+    liste.SetCursor(crDefault);
+
+    // A sizing under way keeps its cursor wherever the mouse goes.
+    liste.Etat(lsColSizing);
+    EXPECT_EQ(CurseurEn(liste, 70, 60), Qt::SplitHCursor);
+    liste.Etat(lsRowSizing);
+    EXPECT_EQ(CurseurEn(liste, 70, 60), Qt::SplitVCursor);
+    liste.Etat(lsColMoving);
+    EXPECT_EQ(CurseurEn(liste, 129, 5), Qt::ArrowCursor) << "a column move shows the list's own cursor";
+    liste.Etat(lsNormal);
+
+    liste.SetOptions(DefaultListOptions);
+    EXPECT_EQ(CurseurEn(liste, 129, 5), Qt::ArrowCursor) << "without goColSizing";
 }
 
 TEST(ListeDansUneFiche, LesBarresSeCalculentQuandLaFicheParait)
