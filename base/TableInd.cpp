@@ -355,6 +355,8 @@ std::uint32_t PositionDuNumero(TypeEnteteTable& t, std::uint32_t k, const Octet*
     const std::uint32_t position = ChercherPosition(t, k, cle, numero, true, sansBornes);
     if (position >= 1 && position <= t.NbRecords && numeros[position - 1] == numero)
         return position;
+    // Index 0 compares numbers only: there, only a failed read may miss.
+    assert((k != 0 || position == 0) && "index 0 search missed its record");
     const std::uint32_t* trouve = std::find(numeros, numeros + t.NbRecords, numero);
     return trouve == numeros + t.NbRecords ? 0 : static_cast<std::uint32_t>(trouve - numeros) + 1;
 }

@@ -944,6 +944,96 @@ INSTANTIATE_TEST_SUITE_P(Modes, TableContreModele,
                                          Variante{"EnFichier", 0, true}, Variante{"EnFichierLimitee", 23, true}),
                          [](const testing::TestParamInfo<Variante>& info) { return info.param.nom; });
 
+// Few distinct keys in a non-unique index, over more than two blocks of
+// 54-byte records, with free numbers: equal keys stay in number order through
+// adds, deletes and updates, and every record's position is found again in
+// index 0 (whose search is narrowed by the count of free numbers) and in the
+// key index.
+TEST(TableInd, EqualKeysAgainstAModel)
+{
+    void* tampon = nullptr;
+    CreerTable(tampon, 0, 54, 1, "");
+    auto* octets = static_cast<std::uint8_t*>(tampon);
+    DefinirIndex(tampon, 1, 1, false);
+    DefinirChampCle(tampon, 1, 1, octets + 20, 1, ComparaisonCaracteres);
+    std::map<std::uint32_t, std::uint8_t> modele;
+    auto indexModele = [&] {
+        std::vector<std::pair<std::uint8_t, std::uint32_t>> paires;
+        for (const auto& [numero, cle] : modele)
+            paires.emplace_back(cle, numero);
+        std::sort(paires.begin(), paires.end());
+        Numeros numeros;
+        for (const auto& paire : paires)
+            numeros.push_back(paire.second);
+        return numeros;
+    };
+    auto positionDe = [](const Numeros& numeros, std::uint32_t numero) {
+        return static_cast<std::uint32_t>(std::find(numeros.begin(), numeros.end(), numero) - numeros.begin()) + 1;
+    };
+    std::mt19937 aleatoire(303);
+    std::int32_t blocsAuPlus = 0;
+    for (int op = 0; op < 5000; ++op) {
+        const unsigned choix = aleatoire() % 20;
+        const bool remplir = op < 2500;
+        const std::uint8_t cle = static_cast<std::uint8_t>(aleatoire() % 4);
+        if (modele.empty() || choix < (remplir ? 11u : 4u)) {
+            std::uint32_t attendu = 1;
+            while (modele.count(attendu) != 0)
+                ++attendu;
+            std::memset(tampon, 0, 54);
+            octets[20] = cle;
+            AjouterRecord(tampon);
+            ASSERT_EQ(StatutTable, 1) << op;
+            ASSERT_EQ(NumeroRecord(tampon), attendu) << op;
+            modele[attendu] = cle;
+        } else {
+            const std::uint32_t numero = std::next(modele.begin(), aleatoire() % modele.size())->first;
+            AllerAuRecord(tampon, numero);
+            ASSERT_EQ(StatutTable, 1) << op;
+            if (choix < 14) {
+                SupprimerRecord(tampon);
+                ASSERT_EQ(StatutTable, 0) << op;
+                modele.erase(numero);
+            } else if (choix < 18) {
+                octets[20] = cle;
+                ModifierRecord(tampon);
+                ASSERT_EQ(StatutTable, 0) << op;
+                modele[numero] = cle;
+                ASSERT_EQ(PositionDansIndex(tampon, 1), positionDe(indexModele(), numero)) << op;
+            } else {
+                std::memset(tampon, 0, 54);
+                octets[20] = cle;
+                const Numeros ordre = indexModele();
+                const auto trouve = std::find_if(ordre.begin(), ordre.end(),
+                                                 [&](std::uint32_t n) { return modele[n] >= cle; });
+                ASSERT_EQ(ChercherCle(tampon, 1), static_cast<std::uint32_t>(trouve - ordre.begin()) + 1) << op;
+                const std::int32_t statut = trouve == ordre.end() ? 0 : (modele[*trouve] == cle ? 1 : 2);
+                ASSERT_EQ(StatutTable, statut) << op;
+                ASSERT_EQ(NumeroRecord(tampon), trouve == ordre.end() ? 0u : *trouve) << op;
+            }
+        }
+        const Numeros ordre = indexModele();
+        ASSERT_EQ(NumerosDeIndex(tampon, 1), ordre) << op;
+        blocsAuPlus = std::max(blocsAuPlus, EnteteTable(tampon)->NbBlocs);
+        if (op % 100 == 0) {
+            VerifierCoherence(tampon);
+            std::map<std::uint32_t, std::uint32_t> positions[2];
+            const Numeros parNumero = NumerosDeIndex(tampon, 0);
+            for (std::uint32_t p = 1; p <= ordre.size(); ++p) {
+                positions[0][parNumero[p - 1]] = p;
+                positions[1][ordre[p - 1]] = p;
+            }
+            for (const auto& [numero, c] : modele) {
+                AllerAuRecord(tampon, numero);
+                ASSERT_EQ(PositionDansIndex(tampon, 0), positions[0][numero]) << op << " record " << numero;
+                ASSERT_EQ(PositionDansIndex(tampon, 1), positions[1][numero]) << op << " record " << numero;
+            }
+        }
+    }
+    EXPECT_GE(blocsAuPlus, 3);
+    LibererTable(tampon);
+}
+
 // --- Loading many records at once ----------------------------------------------
 
 class Chargement : public testing::TestWithParam<std::int32_t> {};
