@@ -1085,6 +1085,11 @@ bool DistribuerToucheDialogue(QWidget* forme, QKeyEvent* evenement)
         }
         return false;
     }
+    // Ctrl with a letter types a control character, which is no button's
+    // accelerator, whatever text the platform reports; Ctrl with Alt is AltGr.
+    const Qt::KeyboardModifiers mods = evenement->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier))
+        return false;
     const QString texte = evenement->text();
     if (texte.size() != 1 || !texte.at(0).isPrint())
         return false;

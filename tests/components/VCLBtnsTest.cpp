@@ -634,6 +634,9 @@ TEST(BoutonRapide, ToucheEntreeEchapEtAccelerateurs)
         {Qt::Key_N, Qt::ShiftModifier, QStringLiteral("N"), "non"},
         {Qt::Key_O, Qt::AltModifier, QStringLiteral("o"), "oui"},
         {Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), nullptr},
+        {Qt::Key_O, Qt::ControlModifier, QStringLiteral("o"), nullptr},
+        {Qt::Key_O, Qt::ControlModifier, QStringLiteral("\x0f"), nullptr},
+        {Qt::Key_O, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("o"), "oui"},
     };
     for (const Cas& c : cas) {
         clics.clear();

@@ -325,6 +325,7 @@ TEST(BoiteMessage, ToucheSansEffetLaisseLaBoiteOuverte)
         {"Non seul, Entrée", {bmNon}, [](TZokMessageForm* f) { touche(f, Qt::Key_Return, {}, QStringLiteral("\r")); }},
         {"OK, Ctrl+Entrée", {bmOK}, [](TZokMessageForm* f) { touche(f, Qt::Key_Return, Qt::ControlModifier); }},
         {"OK, Maj+Échap", {bmOK}, [](TZokMessageForm* f) { touche(f, Qt::Key_Escape, Qt::ShiftModifier); }},
+        {"Oui Non, Ctrl+O", {bmOui, bmNon}, [](TZokMessageForm* f) { touche(f, Qt::Key_O, Qt::ControlModifier, QStringLiteral("o")); }},
         {"aucun bouton, Échap", {}, [](TZokMessageForm* f) { touche(f, Qt::Key_Escape); }},
     };
     for (const Cas& c : cas) {
