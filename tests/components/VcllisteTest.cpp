@@ -309,6 +309,51 @@ TEST(ListeTailles, UneGrilleTropGrandeEstRefuseeEtLaFormeRevient)
     EXPECT_EQ(liste.RowHeights(1), 30);
 }
 
+// A whole-list repaint tells the owner's status display (SurAfficherInfos);
+// the setters that only store a value tell nothing, and a setter given the
+// value it holds does nothing.
+TEST(ListeForme, QuelsSettersRepeignentToutLaListe)
+{
+    struct Cas {
+        const char* quoi;
+        std::function<void(ListeEssai&)> affecter;
+        int repeints;
+        int largeursChangees;
+    } cas[] = {
+        {"ListLineWidth", [](ListeEssai& l) { l.SetListLineWidth(2); }, 1, 0},
+        {"ListLineWidth unchanged", [](ListeEssai& l) { l.SetListLineWidth(1); }, 0, 0},
+        {"CreateColor", [](ListeEssai& l) { l.SetCreateColor(platform::clRed); }, 1, 0},
+        {"CreateColor unchanged", [](ListeEssai& l) { l.SetCreateColor(0xFFFF80); }, 0, 0},
+        {"FixedColor", [](ListeEssai& l) { l.SetFixedColor(platform::clRed); }, 1, 0},
+        {"CreateBitmap", [](ListeEssai& l) { l.SetCreateBitmap(cbPlus); }, 1, 0},
+        {"Options", [](ListeEssai& l) { l.SetOptions(TListOptions{goVertLine}); }, 1, 0},
+        {"Options unchanged", [](ListeEssai& l) { l.SetOptions(DefaultListOptions); }, 0, 0},
+        {"ZokOptions", [](ListeEssai& l) { l.SetZokOptions(AvecCreation | AvecModification); }, 0, 0},
+        {"DefaulTZokDrawing", [](ListeEssai& l) { l.SetDefaulTZokDrawing(false); }, 0, 0},
+        {"Editable", [](ListeEssai& l) { l.SetEditable(false); }, 0, 0},
+        {"FixedCols", [](ListeEssai& l) { l.SetFixedCols(2); }, 1, 0},
+        {"FixedCols unchanged", [](ListeEssai& l) { l.SetFixedCols(1); }, 0, 0},
+        {"RightFixedCols", [](ListeEssai& l) { l.SetRightFixedCols(1); }, 1, 0},
+        {"FixedRows", [](ListeEssai& l) { l.SetFixedRows(2); }, 1, 0},
+        {"ColWidths, before and after the width is stored", [](ListeEssai& l) { l.SetColWidths(1, 30); }, 1, 1},
+        {"ColWidths unchanged", [](ListeEssai& l) { l.SetColWidths(1, 64); }, 1, 1},
+        {"DefaultColWidth unchanged", [](ListeEssai& l) { l.SetDefaultColWidth(64); }, 1, 1},
+        {"DefaultRowHeight", [](ListeEssai& l) { l.SetDefaultRowHeight(30); }, 1, 0},
+        {"DefaultMinColWidth", [](ListeEssai& l) { l.SetDefaultMinColWidth(20); }, 1, 1},
+        {"DefaultMinColWidth unchanged", [](ListeEssai& l) { l.SetDefaultMinColWidth(16); }, 0, 0},
+    };
+    for (const Cas& c : cas) {
+        ListeEssai liste;
+        int repeints = 0;
+        int largeursChangees = 0;
+        liste.SurAfficherInfos = [&](TZokCustomList*) { ++repeints; };
+        liste.OnColWidthsChanged = [&](TZokCustomList*) { ++largeursChangees; };
+        c.affecter(liste);
+        EXPECT_EQ(repeints, c.repeints) << c.quoi;
+        EXPECT_EQ(largeursChangees, c.largeursChangees) << c.quoi;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Options
 
