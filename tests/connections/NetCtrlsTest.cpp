@@ -552,6 +552,91 @@ TEST_F(PassageTest, SweepRunsAtPass226ThenEvery225th)
     EXPECT_GE(Lire().size(), Image.Octets().size()) << "a stale tail, never a truncation";
 }
 
+TEST_F(PassageTest, ASweepDecidesEachRecordByItsStateAndAliveFlag)
+{
+    struct Cas {
+        const char* Nom;
+        TypeEtat Etat;
+        std::int32_t Actif;
+        bool Garde;
+        TypeEtat EtatApres;
+        std::int32_t ActifApres;
+    };
+    const Cas Tous[] = {
+        {"Modification unconfirmed", 0, 0, false, 0, 0},
+        {"Consultation unconfirmed", 1, 0, false, 1, 0},
+        {"Modification alive", 0, 1, true, 0, 0},
+        {"Consultation alive, any non-zero flag", 1, -7, true, 1, 0},
+        {"request for Modification, flag 0", 2, 0, true, 0, 1},
+        {"request for Consultation, flag 0", 3, 0, true, 1, 1},
+        {"refused, flag 0", 4, 0, true, 4, 0},
+        {"refused, flag set", 4, 5, true, 4, 5},
+        {"out of range, flag 0", 9, 0, true, 9, 0},
+    };
+    ImageFichier Avant;
+    Avant.Utilisateurs = Utilisateurs;
+    double Ident = 50.0;
+    for (const Cas& C : Tous) {
+        TypeConnexion R = Connexion("MOD", Ident--, C.Etat, C.Actif, 2.5);
+        std::memcpy(R.Inutilise1, "\x31\x32\x33", 3);
+        R.Reserve = 99;
+        Avant.Connexions.push_back(R);
+    }
+    Ecrire(Avant.Octets());
+    CompteurPassages = PassagesEntreBalayages;
+    ASSERT_TRUE(TraiterConnexions());
+    EXPECT_EQ(CompteurPassages, 1);
+
+    ImageFichier Attendu;
+    Attendu.Utilisateurs = Utilisateurs;
+    for (std::size_t i = 0; i < std::size(Tous); ++i) {
+        if (!Tous[i].Garde)
+            continue;
+        TypeConnexion R = Avant.Connexions[i];
+        R.Etat = Tous[i].EtatApres;
+        R.Actif = Tous[i].ActifApres;
+        if (Tous[i].Etat == EtatDemandeModification || Tous[i].Etat == EtatDemandeConsultation)
+            R.HeureConnexion = HeureTest;
+        Attendu.Connexions.push_back(R);
+    }
+    const QByteArray Apres = Lire();
+    ASSERT_EQ(EnteteDe(Apres).NbConnexions, Attendu.Connexions.size());
+    for (std::size_t i = 0; i < Attendu.Connexions.size(); ++i) {
+        const TypeConnexion Lu = ConnexionDe(Apres, static_cast<int>(i));
+        EXPECT_TRUE(MemesOctets(&Lu, &Attendu.Connexions[i], sizeof Lu))
+            << "record " << i << ": state " << int(Lu.Etat) << " actif " << Lu.Actif;
+    }
+    EXPECT_EQ(Apres.left(Attendu.Octets().size()), Attendu.Octets()) << "kept records in their order";
+    EXPECT_EQ(Apres.size(), Avant.Octets().size()) << "the stale tail stays";
+}
+
+TEST_F(PassageTest, AWorkstationThatConfirmsBetweenSweepsStays)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = {Connexion("MOD", 1.0, EtatModification, 1), Connexion("CON", 2.0, EtatConsultation, 1)};
+    Ecrire(Image.Octets());
+    auto Confirmer = [](double Ident) {
+        ASSERT_TRUE(DebutAccesReseau(true));
+        ConnexionCourante().Ident = Ident;
+        ChercherCle(TableConnexions, 1);
+        ASSERT_EQ(StatutTable, StatutTrouve);
+        ConnexionCourante().Actif = 1;
+        ModifierRecord(TableConnexions);
+        ASSERT_TRUE(FinAccesReseau(true));
+    };
+    for (int Balayage = 1; Balayage <= 3; ++Balayage) {
+        SCOPED_TRACE(Balayage);
+        CompteurPassages = PassagesEntreBalayages;
+        ASSERT_TRUE(TraiterConnexions());
+        const QByteArray Octets = Lire();
+        ASSERT_EQ(EnteteDe(Octets).NbConnexions, Balayage == 1 ? 2 : 1);
+        EXPECT_EQ(ConnexionDe(Octets, 0).Ident, 1.0);
+        EXPECT_EQ(ConnexionDe(Octets, 0).Actif, 0);
+        Confirmer(1.0);
+    }
+}
+
 TEST_F(PassageTest, APassThatCannotRunChangesNothing)
 {
     ImageFichier Image;
