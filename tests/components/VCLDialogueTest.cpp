@@ -211,6 +211,45 @@ TEST(BoiteMessage, FenetreLibellesEtBoutons)
     EXPECT_TRUE(aucun.findChildren<TZokSpeedButton*>().isEmpty());
 }
 
+TEST(BoiteMessage, RangeeDesBoutons)
+{
+    // Left to right in bit order, touching each other, the row ending 15
+    // pixels from the right edge and 13 above the bottom edge; a row wider
+    // than the window starts at its left edge.
+    const int cw = TZokMessageForm::ClientLargeur;
+    const int ch = TZokMessageForm::ClientHauteur;
+    struct Cas {
+        TZokMsgButtons boutons;
+        int premier; // left of the first button
+    };
+    const Cas cas[] = {
+        {{bmOK}, cw - 97},
+        {{bmOui, bmNon}, cw - 179},
+        {{bmNon, bmAide}, cw - 179},
+        {{bmOui, bmNon, bmAnnuler}, cw - 261},
+        {{bmOui, bmNon, bmAnnuler, bmRetenter, bmAide}, cw - 15 - 5 * 82},
+        {{bmOui, bmNon, bmOK, bmAnnuler, bmRetenter, bmAide}, 0},
+    };
+    for (const Cas& c : cas) {
+        TZokMessageForm forme;
+        forme.Construire(QStringLiteral("m"), QString(), tmInformation, c.boutons);
+        int x = c.premier;
+        for (int b = 0; b < 6; ++b) {
+            const TZokSpeedButton* bouton = forme.Bouton(static_cast<TZokMsgButton>(b));
+            if (bouton == nullptr)
+                continue;
+            EXPECT_EQ(bouton->geometry(), QRect(x, ch - 36, 82, 23)) << int(c.boutons.Octet()) << " " << b;
+            x += 82;
+        }
+        if (c.premier > 0) {
+            EXPECT_EQ(x, cw - 15) << int(c.boutons.Octet());
+        }
+    }
+    // 494 x 231 asked with a sizeable border, kept as outer size under a
+    // dialog border one pixel thinner on each side.
+    EXPECT_EQ(QSize(cw, ch), QSize(496, 233));
+}
+
 TEST(BoiteMessage, EchelleDesPolices)
 {
     EXPECT_EQ(TZokMessageJPEG::CalculerEchelle(96), 1.0f);
