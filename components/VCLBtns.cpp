@@ -631,7 +631,6 @@ void TZokSpeedButton::SetAllowAllUp(bool valeur)
     broadcastPressed();
 }
 
-
 void TZokSpeedButton::SetBevelInnerLightColor(TColor c) { repeindreSiChange(bevelInnerLight_, c); }
 void TZokSpeedButton::SetBevelInnerShadowColor(TColor c) { repeindreSiChange(bevelInnerShadow_, c); }
 void TZokSpeedButton::SetBevelOuterLightColor(TColor c) { repeindreSiChange(bevelOuterLight_, c); }
@@ -722,7 +721,7 @@ void TZokSpeedButton::SetDown(bool v)
         broadcastPressed();
     } else {
         state_ = bsUp;
-        repaindreMaintenant();
+        repeindreMaintenant();
     }
 }
 
@@ -751,7 +750,7 @@ void TZokSpeedButton::SetTransparent(bool v)
     update();
 }
 
-void TZokSpeedButton::repaindreMaintenant()
+void TZokSpeedButton::repeindreMaintenant()
 {
     repaint();
 }
@@ -966,11 +965,11 @@ void TZokSpeedButton::mouseUp(TMouseButton bouton, TShiftState shift, int x, int
     } else if (dedans) {
         SetDown(!down_);
         if (down_)
-            repaindreMaintenant();
+            repeindreMaintenant();
     } else {
         if (down_)
             state_ = bsExclusive;
-        repaindreMaintenant();
+        repeindreMaintenant();
     }
     if (dedans)
         Click();
@@ -1018,7 +1017,7 @@ void TZokSpeedButton::mouseEnter()
 {
     if (flat_ && !mouseInside_ && isEnabled() && QWidget::mouseGrabber() == nullptr) {
         mouseInside_ = true;
-        repaindreMaintenant();
+        repeindreMaintenant();
     }
 }
 
@@ -1045,7 +1044,7 @@ void TZokSpeedButton::enabledChanged()
 {
     glyph_.StateImage(isEnabled() ? bsUp : bsDisabled);
     updateHover();
-    repaindreMaintenant();
+    repeindreMaintenant();
 }
 
 void TZokSpeedButton::sysColorChanged()

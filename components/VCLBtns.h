@@ -308,7 +308,7 @@ private:
     void mouseLeave();
     void enabledChanged();
     void sysColorChanged();
-    void repaindreMaintenant();
+    void repeindreMaintenant();
     template <typename T>
     void repeindreSiChange(T& membre, const T& valeur);
     void drawFrame(platform::Canvas& canvas, TRect r, bool enfonce);
