@@ -81,6 +81,9 @@ TEST_F(ReseauTest, FirstStartCreatesTheHeaderAndTheAdministrator)
     EXPECT_EQ(Octets.mid(145, 4), QByteArray("\x03QRV", 4));
     EXPECT_EQ(Admin.Statut, StatutModification);
     EXPECT_EQ(TexteClair(Admin.MotDePasse), "mulag");
+    const TypeUtilisateur Attendu = Utilisateur("QRV", "Administrateur", StatutModification, "mulag");
+    EXPECT_EQ(Octets.mid(112), QByteArray(reinterpret_cast<const char*>(&Attendu), sizeof Attendu))
+        << "every other byte of the administrator zero";
 
     // Nothing of the creation is left beside the file.
     EXPECT_EQ(QDir(Repertoire).entryList(QDir::Files), QStringList{"Orvane.Aut"});
