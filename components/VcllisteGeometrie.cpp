@@ -365,6 +365,18 @@ void SizingStateAt(const TListShape& shape, std::int32_t x, std::int32_t y, std:
     }
 }
 
+void ClampCell(TListCoord& cell, std::int32_t minX, std::int32_t minY, std::int32_t maxX, std::int32_t maxY)
+{
+    if (cell.X > maxX)
+        cell.X = maxX;
+    else if (cell.X < minX)
+        cell.X = minX;
+    if (cell.Y > maxY)
+        cell.Y = maxY;
+    else if (cell.Y < minY)
+        cell.Y = minY;
+}
+
 namespace {
 
 TListCoord DernierTopLeft(const TListShape& shape, const TListDrawInfo& info, std::int32_t derniereLigne)

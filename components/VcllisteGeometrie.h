@@ -261,6 +261,11 @@ void SizingStateAt(const TListShape& shape, std::int32_t x, std::int32_t y, std:
                    std::int32_t clientHeight, TListState& state, std::int32_t& index, std::int32_t& sizingPos,
                    std::int32_t& sizingOffset, TListDrawInfo& info);
 
+// Keeps a cell inside bounds, per axis: above the maximum it becomes the
+// maximum, otherwise below the minimum the minimum. Bounds may cross (a list
+// with no data row); the maximum is then tested first all the same.
+void ClampCell(TListCoord& cell, std::int32_t minX, std::int32_t minY, std::int32_t maxX, std::int32_t maxY);
+
 // --- Scrolling -------------------------------------------------------------
 
 // The thumb positions for the list's TopLeft: the scroll position scaled to

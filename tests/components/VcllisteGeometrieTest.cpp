@@ -384,6 +384,32 @@ TEST(ListSizingState, WideLinesAreTheirOwnGrip)
         ExpectSizing(s, c);
 }
 
+TEST(ListClampCell, MaximumFirstThenMinimum)
+{
+    struct Case {
+        const char* what;
+        TListCoord cell;
+        std::int32_t minX, minY, maxX, maxY;
+        TListCoord expected;
+    };
+    const Case cases[] = {
+        {"inside", {3, 4}, 1, 1, 5, 5, {3, 4}},
+        {"on the bounds", {1, 5}, 1, 1, 5, 5, {1, 5}},
+        {"past both maxima", {9, 7}, 1, 1, 5, 5, {5, 5}},
+        {"before both minima", {0, -3}, 1, 1, 5, 5, {1, 1}},
+        {"one axis out", {2, 8}, 1, 1, 5, 5, {2, 5}},
+        // Crossed bounds (a list with no data row): the maximum wins.
+        {"crossed bounds, past the maximum", {4, 3}, 1, 2, 3, 1, {3, 1}},
+        {"crossed bounds, between", {2, 2}, 3, 2, 1, 1, {1, 1}},
+        {"crossed bounds, below both", {0, 0}, 3, 2, 1, 1, {3, 2}},
+    };
+    for (const Case& c : cases) {
+        TListCoord cell = c.cell;
+        ClampCell(cell, c.minX, c.minY, c.maxX, c.maxY);
+        EXPECT_EQ(Text(cell), Text(c.expected)) << c.what;
+    }
+}
+
 // No size or line width may make a walk over cells stand still: each cell
 // with its line takes at least one pixel.
 TEST(ListDegenerateSizes, ZeroAndNegativeSizesStillEnd)
