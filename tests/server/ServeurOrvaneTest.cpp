@@ -3,6 +3,7 @@
 // real X server (Xvfb) beside real workstation processes.
 
 #include "connections/NetCtrls.h"
+#include "server/Programme.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -72,12 +74,16 @@ protected:
 
     void TearDown() override
     {
-        // Last started first: the display goes last.
+        // Last started first: the display goes last. Asked to end first, so
+        // that Xvfb removes its lock file and its socket; killed if it lingers.
         for (auto It = Processus.rbegin(); It != Processus.rend(); ++It) {
             QProcess* P = It->get();
             if (P->state() != QProcess::NotRunning) {
-                P->kill();
-                P->waitForFinished(5000);
+                P->terminate();
+                if (!P->waitForFinished(5000)) {
+                    P->kill();
+                    P->waitForFinished(5000);
+                }
             }
             if (HasFailure()) {
                 const QByteArray Sortie = P->readAllStandardError();
@@ -115,8 +121,14 @@ protected:
         P->setProcessEnvironment(Env);
         P->setProcessChannelMode(Canaux);
         // A test that aborts (a sanitizer's report, a crash) never reaches
-        // TearDown: its display and programs must not outlive it.
-        P->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        // TearDown: its display and programs must not outlive it. A test that
+        // died before the child asked for the signal has already orphaned it.
+        const pid_t Test = ::getpid();
+        P->setChildProcessModifier([Test] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != Test)
+                ::_exit(127);
+        });
         P->start();
         Processus.push_back(std::move(P));
         return Processus.back().get();
@@ -307,7 +319,7 @@ TEST_F(ServeurBoutEnBout, ControlFileThatStaysLockedIsReportedAndFailsTheRun)
 
     ASSERT_TRUE(Fermer(Serveur, 20000));
     EXPECT_EQ(Serveur->exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(Serveur->exitCode(), 0);
+    EXPECT_EQ(Serveur->exitCode(), SortieEchecReseau);
 
     // Nothing was written while the server waited or after it gave up.
     QFile F(ControlFile);
