@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -411,7 +412,13 @@ TEST_F(TicTest, TickRunsThePassThenRefreshesTheList)
 {
     TEcranAccueil E;
     int Rafraichissements = 0;
-    E.ListeConnectes->OnRowCountChanged = [&](TZokCustomList*) { ++Rafraichissements; };
+    // The passes run before each refresh: a refresh that came first would
+    // show the table as the previous pass left it.
+    std::vector<int> PassagesAuRafraichissement;
+    E.ListeConnectes->OnRowCountChanged = [&](TZokCustomList*) {
+        ++Rafraichissements;
+        PassagesAuRafraichissement.push_back(CompteurPassages);
+    };
     EXPECT_EQ(E.ListeConnectes->RowCount(), 1);
 
     Demander("QRV", 5.0, EtatDemandeConsultation);
@@ -435,6 +442,7 @@ TEST_F(TicTest, TickRunsThePassThenRefreshesTheList)
     EXPECT_EQ(E.ListeConnectes->RowCount(), 2);
     EXPECT_EQ(Rafraichissements, 2);
     EXPECT_EQ(CompteurPassages, 2);
+    EXPECT_EQ(PassagesAuRafraichissement, (std::vector<int>{1, 2}));
 }
 
 TEST_F(TicTest, TimerIsSuspendedDuringATransaction)
