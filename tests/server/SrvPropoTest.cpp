@@ -81,8 +81,17 @@ TEST_F(AboutBox, Layout)
     EXPECT_EQ(Box.OKButton->geometry(), QRect(110, 289, 77, 27));
     EXPECT_EQ(Box.OKButton->text(), QString("OK"));
     EXPECT_TRUE(Box.OKButton->isDefault());
-    EXPECT_EQ(Box.ProductName->font().bold(), true);
-    EXPECT_EQ(Box.ProductName->font().pixelSize(), 11);
+    EXPECT_EQ(Box.Avis->geometry(), QRect(8, 120, 265, 16));
+    EXPECT_EQ(Box.font().pixelSize(), 13);
+    for (QLabel* L : {Box.ProductName, Box.Version, Box.Avis, Box.Commentaires, Box.Societe, Box.BoitePostale,
+                      Box.Ville, Box.Telephone, Box.Fax}) {
+        EXPECT_EQ(L->parentWidget(), Box.Panel1) << L->text().toStdString();
+        EXPECT_TRUE(L->font().bold()) << L->text().toStdString();
+        EXPECT_EQ(L->font().pixelSize(), 11) << L->text().toStdString();
+        EXPECT_EQ(L->palette().color(QPalette::WindowText), QColor(Qt::black)) << L->text().toStdString();
+        EXPECT_TRUE(L->alignment() & Qt::AlignHCenter) << L->text().toStdString();
+    }
+    EXPECT_EQ(Box.OKButton->parentWidget(), &Box);
 }
 
 TEST_F(AboutBox, EveryWayOfClosingGivesCancel)
