@@ -284,7 +284,7 @@ void TEcranAccueil::ListeConnectesSurSauverPointeurs(TZokCustomList*)
     FPointeurs.Sauves = true;
     FPointeurs.NumeroConnexionSauve = NumeroRecord(TableConnexions);
     FPointeurs.Statut = StatutTable;
-    std::memcpy(FPointeurs.Tampon.data(), TableConnexions, FPointeurs.Tampon.size());
+    std::memcpy(&FPointeurs.Tampon, TableConnexions, sizeof FPointeurs.Tampon);
 }
 
 bool TEcranAccueil::ListeConnectesSurAccederAuPremier(TZokCustomList*, TListCoord Cellule)
@@ -307,7 +307,7 @@ void TEcranAccueil::ListeConnectesSurRestaurerPointeurs(TZokCustomList*)
     if (!TableConnexions)
         return;
     AllerAuRecord(TableConnexions, FPointeurs.NumeroConnexionSauve);
-    std::memcpy(TableConnexions, FPointeurs.Tampon.data(), FPointeurs.Tampon.size());
+    std::memcpy(TableConnexions, &FPointeurs.Tampon, sizeof FPointeurs.Tampon);
     StatutTable = FPointeurs.Statut;
 }
 

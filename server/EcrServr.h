@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -80,7 +79,7 @@ private:
         bool Sauves = false;
         std::uint32_t NumeroConnexionSauve = 0;
         std::int32_t Statut = 0;
-        std::array<std::uint8_t, 68> Tampon{};
+        TypeConnexion Tampon{};
     };
     PointeursSauves FPointeurs;
 };
