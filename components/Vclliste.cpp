@@ -994,7 +994,7 @@ void TZokCustomList::RepaintSelectionChange(const TListRect& oldBlock)
 
 void TZokCustomList::InvalidateGrid()
 {
-    // The drag ghost arrives with the drags; a visible one is closed here.
+    // A visible drag ghost is to be closed first; the list has no drags yet.
     if (SurAfficherInfos)
         SurAfficherInfos(this);
     client_->update();
