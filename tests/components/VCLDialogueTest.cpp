@@ -378,6 +378,31 @@ TEST(BoiteMessage, ToucheSansEffetLaisseLaBoiteOuverte)
     }
 }
 
+TEST(BoiteMessage, LesMinuteriesContinuentPendantLaBoite)
+{
+    // The owner's timer keeps ticking inside the modal loop; its third tick
+    // answers the box.
+    int tics = 0;
+    QTimer minuterie;
+    QObject::connect(&minuterie, &QTimer::timeout, [&tics] {
+        if (++tics == 3) {
+            if (auto* f = qobject_cast<TZokMessageForm*>(QApplication::activeModalWidget()))
+                clic(f->Bouton(bmNon));
+        }
+    });
+    minuterie.start(1);
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, [] {
+        ADD_FAILURE() << "no tick reached the open box";
+        if (auto* f = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            f->QDialog::done(-1);
+    });
+    garde.start(5000);
+    EXPECT_EQ(AfficherMessage(true, QStringLiteral("?"), QString(), tmConfirmation, {bmOui, bmNon}), mrNo);
+    EXPECT_GE(tics, 3);
+}
+
 TEST(BoiteMessage, AideNeFermePasEtMontreLeContexte)
 {
     std::vector<int> contextes;
