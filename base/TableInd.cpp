@@ -456,10 +456,13 @@ void TrierStable(std::vector<std::uint32_t>& rangs, Avant avant)
 }
 
 // Numbers the runs of equal keys of an index sorted by TrierStable:
-// groupe[rang] is the run of record `rang`. False when the keys have no
-// consistent order, as when a key compares equal to keys that differ from
-// each other (a date that is not a number): a sort cannot then give the
-// order that adding the records one by one gives.
+// groupe[rang] is the run of record `rang`. False when the keys show that
+// they have no consistent order, as a date that is not a number compares
+// equal to dates that differ from each other: a sort cannot then give what
+// adding the records one by one gives. To stay linear, each key is compared
+// with its neighbour and with the first keys of its own and the neighbouring
+// runs only; in a non-unique index, several such dates spread through one
+// run may pass unseen, and then only the order inside that run may differ.
 template <class Record>
 bool GrouperClesEgales(const TypeIndex& index, const std::vector<std::uint32_t>& ordre, Record record,
                        std::vector<std::uint32_t>& groupe)
@@ -471,12 +474,19 @@ bool GrouperClesEgales(const TypeIndex& index, const std::vector<std::uint32_t>&
             premiers.empty() ? -1 : ComparerCles(index, record(ordre[premiers.back()]), record(ordre[p]));
         if (r > 0)
             return false;
+        // Within a run, every key equals its neighbour too.
+        if (r == 0 && p - 1 != premiers.back() && ComparerCles(index, record(ordre[p - 1]), record(ordre[p])) != 0)
+            return false;
         if (r < 0)
             premiers.push_back(p);
         groupe[ordre[p]] = static_cast<std::uint32_t>(premiers.size() - 1);
     }
+    // The first of each run was placed against the previous run's first
+    // above; the others must also lie between the neighbouring runs.
     for (std::size_t p = 0; p < ordre.size(); ++p) {
         const std::uint32_t g = groupe[ordre[p]];
+        if (p == premiers[g])
+            continue;
         if (g + 1 < premiers.size() && ComparerCles(index, record(ordre[p]), record(ordre[premiers[g + 1]])) >= 0)
             return false;
         if (g > 0 && ComparerCles(index, record(ordre[p]), record(ordre[premiers[g - 1]])) <= 0)

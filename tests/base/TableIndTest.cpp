@@ -1149,13 +1149,21 @@ TEST(TableInd, LoadingAllAtOnceWithAnOddStride)
 TEST(TableInd, LoadingAllAtOnceWithUnorderedKeysGivesWhatOneByOneGives)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<std::vector<double>> jeux = {
+    std::vector<std::vector<double>> jeux = {
         {1.0, nan, 2.0, 3.0},
         {nan, 1.0, 2.0},
         {3.0, 2.0, nan, 1.0, nan, 4.0},
         {2.0, 1.0, 2.0, nan},
         {nan, nan},
     };
+    std::mt19937 aleatoire(54);
+    const double valeurs[] = {nan, 1.0, 2.0, 3.0, 4.0, 5.0};
+    for (int jeu = 0; jeu < 400; ++jeu) {
+        std::vector<double> cles(2 + aleatoire() % 9);
+        for (double& cle : cles)
+            cle = valeurs[aleatoire() % 6];
+        jeux.push_back(cles);
+    }
     for (bool unique : {true, false}) {
         for (const std::vector<double>& cles : jeux) {
             std::vector<std::uint8_t> records(cles.size() * 16, 0);
