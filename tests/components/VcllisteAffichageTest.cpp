@@ -425,6 +425,25 @@ TEST_F(ListeDefilante, NotificationsDuHautGauche)
     EXPECT_EQ(notifications, (std::vector<std::string>{"pre 1,1 -> 1,5", "changed"}));
 }
 
+// One row down moves the pixels of the rows still shown: only the row that
+// comes into view is drawn again.
+TEST_F(ListeDefilante, UneLigneDeDefilementNeRedessineQueLaBandeDecouverte)
+{
+    std::vector<std::string> dessinees;
+    liste.OnDrawCell = [&](TZokCustomList*, std::int32_t c, std::int32_t r, TRect&, TListZokDrawState) {
+        dessinees.push_back(Journal::Cellule(c, r));
+    };
+    liste.Client()->repaint();
+    ASSERT_FALSE(dessinees.empty());
+    dessinees.clear();
+
+    liste.ScrollByBar(1, SB_LINEDOWN, 0);
+    ASSERT_EQ(Haut(), 2);
+    ASSERT_TRUE(Attendre([&] { return !dessinees.empty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dessinees, (std::vector<std::string>{"0,4", "1,4", "2,4", "3,4", "4,4"}));
+}
+
 TEST_F(ListeDefilante, LaBarreDonneLeFocusSaufEnModification)
 {
     QLineEdit autre;
