@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -164,15 +163,6 @@ TypeCreation CreerSansLien(const QByteArray& Chemin, const std::vector<std::uint
     return TypeCreation::Creee;
 }
 
-// The stream offers no flush of its own. fsync() flushes the file whatever
-// descriptor names it, and this second descriptor takes no lock, so closing
-// it leaves the open-file-description lock of the transaction in place.
-bool SynchroniserFichierReseau()
-{
-    DescripteurFichier Fichier(::open(QFile::encodeName(NomFichierReseau).constData(), O_RDONLY | O_CLOEXEC));
-    return Fichier.Descripteur >= 0 && Synchroniser(Fichier.Descripteur);
-}
-
 bool EstTransactionOuverte()
 {
     return FluxReseau.Flux != nullptr;
@@ -315,7 +305,7 @@ bool EcrireFichierReseau()
     const auto Taille = static_cast<std::int64_t>(Image.size());
     platform::FichierVerrouille& Fichier = *FluxReseau.Flux;
     return Fichier.Positionner(0, platform::FichierVerrouille::Origine::Debut) == 0 &&
-           Fichier.Ecrire(Image.data(), Taille) == Taille && SynchroniserFichierReseau();
+           Fichier.Ecrire(Image.data(), Taille) == Taille && SynchroniserFlux(FluxReseau);
 }
 
 void PreparerEntete()
