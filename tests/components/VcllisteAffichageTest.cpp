@@ -519,6 +519,38 @@ TEST_F(ListeDefilante, LaSelectionEstMontreeSansJamaisDepasserLaFin)
     EXPECT_EQ(Haut(), 5);
 }
 
+namespace {
+
+class ListeEnEdition : public TZokDrawList {
+public:
+    void Editer(bool oui) { editing_ = oui; }
+};
+
+} // namespace
+
+// While an edit procedure runs, the bars' actions are dropped and the thumb
+// stays where the list is.
+TEST(ListePendantUneEdition, LesBarresNeFontRien)
+{
+    ListeEnEdition liste;
+    liste.SetDataRowCount(100, 1);
+    liste.show();
+    ASSERT_TRUE(Attendre([&] { return liste.ScrollBarShown(1); }));
+    liste.Editer(true);
+    for (const auto action : {QAbstractSlider::SliderSingleStepAdd, QAbstractSlider::SliderPageStepAdd,
+                              QAbstractSlider::SliderToMaximum}) {
+        liste.Barre(1)->triggerAction(action);
+        EXPECT_EQ(liste.TopLeft().Y, 1) << action;
+        EXPECT_EQ(liste.Barre(1)->value(), 0) << action;
+    }
+    liste.Barre(0)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(liste.TopLeft().X, 1);
+
+    liste.Editer(false);
+    liste.Barre(1)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(liste.TopLeft().Y, 2);
+}
+
 TEST(ListeUneColonne, DefilementAuPixel)
 {
     TZokDrawList liste;
