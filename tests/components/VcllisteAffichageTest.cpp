@@ -417,6 +417,28 @@ TEST_F(ListeDefilante, UneActionSurLaBarreDevientUnCode)
     EXPECT_EQ(liste.TopLeft().X, 2);
 }
 
+// Dragging the thumb tracks only with goThumbTracking; releasing it always
+// moves the list, and the thumb then shows the list's own position.
+TEST_F(ListeDefilante, LeCurseurTireDeLaBarre)
+{
+    QScrollBar* barre = liste.Barre(1);
+    barre->setSliderDown(true);
+    barre->setSliderPosition(16384);
+    EXPECT_EQ(Haut(), 1) << "no tracking";
+    barre->setSliderDown(false);
+    EXPECT_EQ(Haut(), 50);
+    EXPECT_EQ(Position(1), 16552);
+
+    liste.SetOptions(TListOptions(static_cast<std::uint16_t>(DefaultListOptions.Bits() | (1u << goThumbTracking))));
+    barre->setSliderDown(true);
+    barre->setSliderPosition(32767);
+    EXPECT_EQ(Haut(), 98) << "tracking";
+    EXPECT_EQ(barre->sliderPosition(), 32767) << "the dragged thumb stays under the mouse";
+    barre->setSliderDown(false);
+    EXPECT_EQ(Haut(), 98);
+    EXPECT_EQ(Position(1), 32767);
+}
+
 TEST_F(ListeDefilante, NotificationsDuHautGauche)
 {
     liste.SetTopLeft(1, 1);
