@@ -124,8 +124,10 @@ void AjouterRecord(void* Tampon);
 // of calling AjouterRecord for each in turn (refused ones are dropped: they
 // use no number), and returns how many were added. On an empty table in
 // memory it appends and sorts the indexes once, so that rebuilding a large
-// table costs n log n instead of n squared. Afterwards the buffer holds the
-// last record given and StatutTable is the outcome of that record.
+// table costs n log n instead of n squared; keys seen to have no consistent
+// order (dates that are not numbers) are added one by one instead. Afterwards
+// the buffer holds the last record given and StatutTable is the outcome of
+// that record.
 std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t Nombre, std::uint32_t Pas);
 
 // Deletes the current record, whatever the buffer holds; no record is current
