@@ -2,6 +2,7 @@
 
 #include "base/Registre.h"
 #include "base/TableInd.h"
+#include "components/Cellules.h"
 #include "components/VCLDialogue.h"
 #include "components/VCLTimer.h"
 #include "connections/NetCtrls.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -326,6 +328,71 @@ TEST_F(EcranAccueilTest, RowsFollowTheCodeIndexAndPaintingPutsTheTableBack)
     E.show();
     E.grab();
     Inchangee("after painting");
+}
+
+// The window's list, painted, against a plain list of the same shape whose
+// drawers write the expected texts: titles centred, cells left-aligned, both
+// bold with margins of 2; nullptr leaves a cell as the list painted it.
+TEST_F(EcranAccueilTest, PaintedTitlesAndCells)
+{
+    Ajouter(Connexion("ZZZ", 1.0, EtatConsultation, Maintenant - 50 * Heure));
+    Ajouter(Connexion("AAA", 2.0, EtatRefuse));
+    Ajouter(Connexion("MMM", 3.0, EtatDemandeModification));
+    Ajouter(Connexion("AAA", 4.0, EtatModification, Maintenant - 5 * Minute));
+    TEcranAccueil E;
+    TZokStringList* L = E.ListeConnectes;
+
+    const char* const Titres[] = {"Code", "Nom", "Ident", "Mode", "Temps de connection"};
+    const char* const Lignes[][5] = {
+        {"AAA", "Poste AAA", "693596:0", "", nullptr},
+        {"AAA", "Poste AAA", "693598:0", "Modification", "00:05:00"},
+        {"MMM", "Poste MMM", "693597:0", "Connection", nullptr},
+        {"ZZZ", "Poste ZZZ", "693595:0", "Consultation", "2 jours 02:00:00"},
+    };
+    auto Ecrire = [](TZokCustomList* S, platform::TRect& R, const char* Texte, std::uint16_t Format) {
+        platform::Canvas& C = S->Canvas();
+        const platform::TFontStyles Style = C.Font.Style();
+        C.Font.SetStyle(Style | platform::fsBold);
+        EcrireCellule(C, R, 2, 2, QString::fromUtf8(Texte), Format);
+        C.Font.SetStyle(Style);
+    };
+    TZokStringList Reference;
+    Reference.setFont(L->font());
+    Reference.SetDefaultRowHeight(L->DefaultRowHeight());
+    Reference.SetFixedCols(0);
+    Reference.ClearColumns();
+    for (int Col = 0; Col < 5; ++Col)
+        Reference.AddColumn(
+            QString::number(Col + 1), L->ColumnWidth(Col + 1),
+            [&](TZokCustomList* S, std::int32_t ACol, std::int32_t, platform::TRect& R, TListZokDrawState) {
+                Ecrire(S, R, Titres[ACol], platform::DT_CENTER);
+            },
+            nullptr,
+            [&](TZokCustomList* S, std::int32_t ACol, std::int32_t ARow, platform::TRect& R, TListZokDrawState) {
+                if (const char* Texte = Lignes[ARow - 1][ACol])
+                    Ecrire(S, R, Texte, platform::DT_LEFT);
+            },
+            nullptr, QString());
+    Reference.resize(L->size());
+    Reference.SetDataRowCount(4, 2);
+
+    ASSERT_EQ(L->RowCount(), 5);
+    const QImage Attendue = Reference.grab().toImage();
+    const QImage Peinte = L->grab().toImage();
+    ASSERT_EQ(Peinte.size(), Attendue.size());
+    for (int Ligne = 0; Ligne <= 4; ++Ligne) {
+        const QRect Bande(0, Ligne * 20, Peinte.width(), 20);
+        EXPECT_EQ(Peinte.copy(Bande), Attendue.copy(Bande)) << "row " << Ligne;
+    }
+
+    // The drawers give the canvas its font style back.
+    platform::Canvas& C = L->Canvas();
+    C.Font.SetStyle(platform::fsItalic);
+    platform::TRect R{0, 0, 40, 20};
+    DessinerTitreConnectes(L, 0, 0, R, 0);
+    AllerALaPosition(TableConnexions, 2, 1);
+    DessinerCelluleConnectes(L, 0, 1, R, 0);
+    EXPECT_EQ(C.Font.Style(), platform::fsItalic);
 }
 
 TEST_F(EcranAccueilTest, PaintingWithoutATableOrRows)
