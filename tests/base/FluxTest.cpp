@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include "base/Flux.h"
+#include "support/Fichiers.h"
 
 namespace {
 
@@ -69,18 +70,11 @@ protected:
     QString Fichier(const QByteArray& contenu)
     {
         const QString chemin = dossier_.filePath(QStringLiteral("Orvane.Aut"));
-        QFile fichier(chemin);
-        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        fichier.write(contenu);
+        EXPECT_TRUE(orvane::test::EcrireFichier(chemin, contenu));
         return chemin;
     }
 
-    static QByteArray Contenu(const QString& chemin)
-    {
-        QFile fichier(chemin);
-        fichier.open(QIODevice::ReadOnly);
-        return fichier.readAll();
-    }
+    static QByteArray Contenu(const QString& chemin) { return orvane::test::LireFichier(chemin); }
 
     QTemporaryDir dossier_;
 };

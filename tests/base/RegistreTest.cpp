@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "base/Registre.h"
 #include "platform/Ruche.h"
+#include "support/Fichiers.h"
 
 namespace {
 
@@ -17,25 +17,10 @@ using orvane::TypeVersion;
 // Each test gets two empty hives of its own.
 class RegistreTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        machine_ = qgetenv("ORVANE_REGISTRY_MACHINE");
-        utilisateur_ = qgetenv("ORVANE_REGISTRY_USER");
-        qputenv("ORVANE_REGISTRY_MACHINE", QFile::encodeName(dossier_.filePath(QStringLiteral("machine.ini"))));
-        qputenv("ORVANE_REGISTRY_USER", QFile::encodeName(dossier_.filePath(QStringLiteral("user.ini"))));
-        orvane::ReinitialiserRegistre();
-    }
+    void SetUp() override { orvane::ReinitialiserRegistre(); }
+    void TearDown() override { orvane::ReinitialiserRegistre(); }
 
-    void TearDown() override
-    {
-        orvane::ReinitialiserRegistre();
-        qputenv("ORVANE_REGISTRY_MACHINE", machine_);
-        qputenv("ORVANE_REGISTRY_USER", utilisateur_);
-    }
-
-    QTemporaryDir dossier_;
-    QByteArray machine_;
-    QByteArray utilisateur_;
+    orvane::test::RuchesTemporaires ruches_;
 };
 
 void VersionProduit(TypeVersion& Version)
@@ -67,9 +52,7 @@ TEST_F(RegistreTest, ProductKey)
 
 void EcrireHive(const char* variable, const QByteArray& contenu)
 {
-    QFile fichier(QFile::decodeName(qgetenv(variable)));
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-    fichier.write(contenu);
+    ASSERT_TRUE(orvane::test::EcrireFichier(QFile::decodeName(qgetenv(variable)), contenu));
 }
 
 TEST_F(RegistreTest, ReadsReportWhatWentWrong)
@@ -146,18 +129,15 @@ TEST_F(RegistreTest, WritesThatCannotBeStoredAreReported)
     TRegistre registre;
 
     // A machine hive this user may not write: its directory cannot be made.
-    const QString bloquant = dossier_.filePath(QStringLiteral("fichier"));
-    {
-        QFile f(bloquant);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
+    const QString bloquant = ruches_.Chemin(QStringLiteral("fichier"));
+    ASSERT_TRUE(orvane::test::EcrireFichier(bloquant, {}));
     qputenv("ORVANE_REGISTRY_MACHINE", QFile::encodeName(bloquant + QStringLiteral("/registre.ini")));
     registre.EcrireValeurMachine(QStringLiteral("P"), QStringLiteral("N"), QStringLiteral("1"));
     EXPECT_TRUE(registre.Erreur);
     EXPECT_EQ(registre.TexteErreur, QStringLiteral("RegSetValueEx failed for path \"P\" key \"N\""));
 
     // A hive that does not parse is not replaced.
-    qputenv("ORVANE_REGISTRY_MACHINE", QFile::encodeName(dossier_.filePath(QStringLiteral("abime.ini"))));
+    qputenv("ORVANE_REGISTRY_MACHINE", QFile::encodeName(ruches_.Chemin(QStringLiteral("abime.ini"))));
     EcrireHive("ORVANE_REGISTRY_MACHINE", "[P\nN=0\n");
     registre.EcrireValeurMachine(QStringLiteral("P"), QStringLiteral("N"), QStringLiteral("1"));
     EXPECT_TRUE(registre.Erreur);

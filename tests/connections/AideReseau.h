@@ -20,6 +20,7 @@
 #include "connections/NetCtrls.h"
 #include "connections/Initnet.h"
 #include "connections/Netuser.h"
+#include "support/Fichiers.h"
 
 namespace orvane::test {
 
@@ -120,8 +121,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dossier.isValid());
-        qputenv("ORVANE_REGISTRY_MACHINE", QFile::encodeName(Dossier.filePath("machine.ini")));
-        qputenv("ORVANE_REGISTRY_USER", QFile::encodeName(Dossier.filePath("utilisateur.ini")));
         ReinitialiserReseau();
         ReinitialiserRegistre();
         InitRegistre(VersionProduitTest);
@@ -135,20 +134,9 @@ protected:
         ReinitialiserRegistre();
     }
 
-    void Ecrire(const QByteArray& Octets) const
-    {
-        QFile F(Chemin);
-        ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(F.write(Octets), Octets.size());
-    }
+    void Ecrire(const QByteArray& Octets) const { ASSERT_TRUE(orvane::test::EcrireFichier(Chemin, Octets)); }
 
-    QByteArray Lire() const
-    {
-        QFile F(Chemin);
-        if (!F.open(QIODevice::ReadOnly))
-            return {};
-        return F.readAll();
-    }
+    QByteArray Lire() const { return orvane::test::LireFichier(Chemin); }
 
     // The server as it runs after its start-up, on the file as it stands.
     void ServeurSurFichier()
@@ -158,6 +146,7 @@ protected:
         NomFichierReseau = Chemin;
     }
 
+    orvane::test::RuchesTemporaires Ruches;
     QTemporaryDir Dossier;
     QString Chemin;
 };

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "platform/FichierVerrouille.h"
+#include "support/Fichiers.h"
 
 namespace {
 
@@ -17,18 +18,11 @@ protected:
     QString Creer(const QByteArray& contenu)
     {
         const QString chemin = dossier_.filePath(QStringLiteral("partage.dat"));
-        QFile fichier(chemin);
-        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(contenu);
+        EXPECT_TRUE(orvane::test::EcrireFichier(chemin, contenu));
         return chemin;
     }
 
-    static QByteArray Contenu(const QString& chemin)
-    {
-        QFile fichier(chemin);
-        fichier.open(QIODevice::ReadOnly);
-        return fichier.readAll();
-    }
+    static QByteArray Contenu(const QString& chemin) { return orvane::test::LireFichier(chemin); }
 
     QTemporaryDir dossier_;
 };

@@ -2,50 +2,21 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "platform/Ruche.h"
+#include "support/Fichiers.h"
 
 namespace {
 
+using orvane::test::EcrireFichier;
+using orvane::test::LireFichier;
 using orvane::platform::Racine;
 namespace Ruche = orvane::platform::Ruche;
 using Resultat = Ruche::Resultat;
 
-// Points both hives at fresh files, and puts the environment back after.
 class RucheTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        machine_ = qgetenv("ORVANE_REGISTRY_MACHINE");
-        utilisateur_ = qgetenv("ORVANE_REGISTRY_USER");
-        qputenv("ORVANE_REGISTRY_MACHINE", QFile::encodeName(dossier_.filePath(QStringLiteral("machine.ini"))));
-        qputenv("ORVANE_REGISTRY_USER", QFile::encodeName(dossier_.filePath(QStringLiteral("user.ini"))));
-    }
-
-    void TearDown() override
-    {
-        qputenv("ORVANE_REGISTRY_MACHINE", machine_);
-        qputenv("ORVANE_REGISTRY_USER", utilisateur_);
-    }
-
-    static void EcrireFichier(const QString& chemin, const QByteArray& contenu)
-    {
-        QFile fichier(chemin);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(contenu);
-    }
-
-    static QByteArray LireFichier(const QString& chemin)
-    {
-        QFile fichier(chemin);
-        fichier.open(QIODevice::ReadOnly);
-        return fichier.readAll();
-    }
-
-    QTemporaryDir dossier_;
-    QByteArray machine_;
-    QByteArray utilisateur_;
+    orvane::test::RuchesTemporaires ruches_;
 };
 
 TEST_F(RucheTest, ValuesComeBackFromTheirOwnHiveOnly)
@@ -170,7 +141,7 @@ TEST_F(RucheTest, UnreadableHivesAreLeftAlone)
 TEST_F(RucheTest, AFailedSaveIsReportedAndChangesNothing)
 {
     // The hive's directory cannot be made: its parent is a file.
-    const QString bloquant = dossier_.filePath(QStringLiteral("fichier"));
+    const QString bloquant = ruches_.Chemin(QStringLiteral("fichier"));
     EcrireFichier(bloquant, "x");
     qputenv("ORVANE_REGISTRY_MACHINE", QFile::encodeName(bloquant + QStringLiteral("/orvane/registre.ini")));
     EXPECT_EQ(Ruche::Ecrire(Racine::Machine, QStringLiteral("Cle"), QStringLiteral("Nom"), QStringLiteral("1")),
