@@ -306,4 +306,164 @@ std::int32_t ComparaisonDatesInverses(const void* A, const void* B, std::int32_t
     return -ComparaisonDates(A, B, Len);
 }
 
+namespace {
+
+enum class GenreImage { Aucune, Octets, Chaine, Booleens, Mots, Cardinaux, Entiers, Dates };
+
+struct FormeImage {
+    GenreImage genre = GenreImage::Aucune;
+    bool inverse = false;
+};
+
+FormeImage FormeDe(TypeComparaison c)
+{
+    if (c == &ComparaisonCaracteres)
+        return {GenreImage::Octets, false};
+    if (c == &ComparaisonCaracteresInverses)
+        return {GenreImage::Octets, true};
+    if (c == &ComparaisonString)
+        return {GenreImage::Chaine, false};
+    if (c == &ComparaisonBooleens)
+        return {GenreImage::Booleens, false};
+    if (c == &ComparaisonBooleensInverses)
+        return {GenreImage::Booleens, true};
+    if (c == &ComparaisonMots)
+        return {GenreImage::Mots, false};
+    if (c == &ComparaisonCardinaux)
+        return {GenreImage::Cardinaux, false};
+    if (c == &ComparaisonCardinauxInverses)
+        return {GenreImage::Cardinaux, true};
+    if (c == &ComparaisonEntiers || c == &ComparaisonEntiersLongs)
+        return {GenreImage::Entiers, false};
+    if (c == &ComparaisonEntiersLongsInverses)
+        return {GenreImage::Entiers, true};
+    if (c == &ComparaisonDates)
+        return {GenreImage::Dates, false};
+    if (c == &ComparaisonDatesInverses)
+        return {GenreImage::Dates, true};
+    return {};
+}
+
+// Whole values of Largeur bytes in Len, as ComparerSuite walks them.
+std::int32_t Valeurs(std::int32_t Len, std::int32_t largeur)
+{
+    return Len > 0 ? Len / largeur : 0;
+}
+
+void EcrireGrandBoutiste(std::uint64_t valeur, std::int32_t largeur, Octet* image)
+{
+    for (std::int32_t i = largeur - 1; i >= 0; --i) {
+        image[i] = static_cast<Octet>(valeur);
+        valeur >>= 8;
+    }
+}
+
+} // namespace
+
+std::int32_t LongueurImageTriable(TypeComparaison Comparaison, std::int32_t Len)
+{
+    switch (FormeDe(Comparaison).genre) {
+    case GenreImage::Aucune: return -1;
+    case GenreImage::Octets:
+    case GenreImage::Booleens: return std::max(Len, 0);
+    // Without a declared capacity the length byte alone bounds the text.
+    case GenreImage::Chaine: return Len > 0 ? Len : -1;
+    case GenreImage::Mots: return Valeurs(Len, 2) * 2;
+    case GenreImage::Cardinaux:
+    case GenreImage::Entiers: return Valeurs(Len, 4) * 4;
+    case GenreImage::Dates: return Valeurs(Len, 8) * 8;
+    }
+    return -1;
+}
+
+bool EcrireImagesTriables(TypeComparaison Comparaison, std::int32_t Len, const void* A, std::size_t Pas,
+                          std::uint32_t Nombre, std::uint8_t* Images, std::size_t PasImages)
+{
+    const FormeImage forme = FormeDe(Comparaison);
+    const std::int32_t largeur = LongueurImageTriable(Comparaison, Len);
+    if (largeur < 0)
+        return false;
+    // One pass per kind, so that the comparator is told apart once.
+    auto pourChaque = [&](auto ecrire) {
+        const Octet* a = Octets(A);
+        Octet* image = Images;
+        for (std::uint32_t n = 0; n < Nombre; ++n, a += Pas, image += PasImages) {
+            if (!ecrire(a, image))
+                return false;
+            if (forme.inverse) {
+                for (std::int32_t i = 0; i < largeur; ++i)
+                    image[i] = static_cast<Octet>(~image[i]);
+            }
+        }
+        return true;
+    };
+    switch (forme.genre) {
+    case GenreImage::Aucune: return false;
+    case GenreImage::Octets:
+        return pourChaque([&](const Octet* a, Octet* image) {
+            std::memcpy(image, a, static_cast<std::size_t>(largeur));
+            return true;
+        });
+    case GenreImage::Booleens:
+        // Two different true values compare as greater each than the other:
+        // only 0 and 1 have an order that bytes can give.
+        return pourChaque([&](const Octet* a, Octet* image) {
+            for (std::int32_t i = 0; i < largeur; ++i) {
+                if (a[i] > 1)
+                    return false;
+                image[i] = a[i];
+            }
+            return true;
+        });
+    case GenreImage::Chaine:
+        // Folded characters padded with zeros, then the clamped length: a
+        // text that begins another either meets a character the other lacks
+        // (greater than the padding) or ties to the end, where the length
+        // decides, as in ComparaisonString.
+        return pourChaque([&](const Octet* a, Octet* image) {
+            const std::int32_t longueur = std::min<std::int32_t>(a[0], Len - 1);
+            for (std::int32_t i = 1; i < Len; ++i)
+                image[i - 1] = i <= longueur ? MinusculeAscii(a[i]) : 0;
+            image[Len - 1] = static_cast<Octet>(longueur);
+            return true;
+        });
+    case GenreImage::Mots:
+        return pourChaque([&](const Octet* a, Octet* image) {
+            for (std::int32_t i = 0; i < largeur; i += 2)
+                EcrireGrandBoutiste(LireMot(a + i), 2, image + i);
+            return true;
+        });
+    case GenreImage::Cardinaux:
+        return pourChaque([&](const Octet* a, Octet* image) {
+            for (std::int32_t i = 0; i < largeur; i += 4)
+                EcrireGrandBoutiste(LireCardinal(a + i), 4, image + i);
+            return true;
+        });
+    case GenreImage::Entiers:
+        return pourChaque([&](const Octet* a, Octet* image) {
+            for (std::int32_t i = 0; i < largeur; i += 4)
+                EcrireGrandBoutiste(LireCardinal(a + i) ^ 0x80000000u, 4, image + i);
+            return true;
+        });
+    case GenreImage::Dates:
+        return pourChaque([&](const Octet* a, Octet* image) {
+            for (std::int32_t i = 0; i < largeur; i += 8) {
+                const std::uint64_t bits = LireCardinal64(a + i);
+                const double valeur = std::bit_cast<double>(bits);
+                if (valeur != valeur)
+                    return false;
+                constexpr std::uint64_t bitSigne = std::uint64_t{1} << 63;
+                // Both zeros compare equal; negative values order by their
+                // magnitude reversed.
+                std::uint64_t cle = bitSigne;
+                if (valeur != 0.0)
+                    cle = (bits & bitSigne) != 0 ? ~bits : bits | bitSigne;
+                EcrireGrandBoutiste(cle, 8, image + i);
+            }
+            return true;
+        });
+    }
+    return false;
+}
+
 } // namespace orvane

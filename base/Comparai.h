@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -54,6 +55,22 @@ std::int32_t ComparaisonEntiersLongsInverses(const void* A, const void* B, std::
 // Runs of date-times (8-byte IEEE doubles); a NaN compares equal to anything.
 std::int32_t ComparaisonDates(const void* A, const void* B, std::int32_t Len);
 std::int32_t ComparaisonDatesInverses(const void* A, const void* B, std::int32_t Len);
+
+// Sort images: a fixed number of bytes per field, written so that memcmp of
+// two images has the sign the comparator gives on the two fields, and equal
+// images mean equal fields. They let a bulk sort compare plain bytes. Not every
+// comparator has one: LongueurImageTriable gives the image's width for the
+// comparator and Len, or -1 when it has none (ComparaisonString with Len 0,
+// the zero-terminated texts, the extended reals).
+std::int32_t LongueurImageTriable(TypeComparaison Comparaison, std::int32_t Len);
+
+// Writes the images of Nombre fields, the first at A and the others Pas bytes
+// apart, to Images, one every PasImages bytes (LongueurImageTriable bytes
+// each). False when a field has none: a date that is not a number compares
+// equal to everything, and two different true booleans each after the other,
+// which no image can express; the images written are then meaningless.
+bool EcrireImagesTriables(TypeComparaison Comparaison, std::int32_t Len, const void* A, std::size_t Pas,
+                          std::uint32_t Nombre, std::uint8_t* Images, std::size_t PasImages);
 
 // The seventeen routines by name, in their fixed order.
 struct TypeNomComparaison {

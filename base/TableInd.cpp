@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -495,6 +496,71 @@ bool GrouperClesEgales(const TypeIndex& index, const std::vector<std::uint32_t>&
     return true;
 }
 
+// Sorts an index on its fields' sort images (see EcrireImagesTriables) when
+// every field has one: a radix sort on the image bytes, last byte first,
+// each pass stable, so that equal keys keep the ranks' ascending order. The
+// order and runs are exactly those that TrierStable and GrouperClesEgales
+// give, but each key is read once instead of at every compare. False, having
+// decided nothing, when the comparators must do it.
+bool TrierParImages(const TypeIndex& index, std::int32_t tailleRecord, const Octet* records, std::uint32_t nombre,
+                    std::vector<std::uint32_t>& ordre, std::vector<std::uint32_t>& groupe)
+{
+    // Beyond this a pass per byte costs more than comparing.
+    constexpr std::int32_t LargeurMax = 32;
+    std::int32_t largeur = 0;
+    for (std::uint32_t c = 0; c < index.NbChamps; ++c) {
+        const TypeChampCle& champ = index.Champs[c];
+        if (champ.Comparaison == nullptr)
+            continue;
+        const std::int32_t l = LongueurImageTriable(champ.Comparaison, champ.Longueur);
+        if (l < 0 || l > tailleRecord - champ.Decalage)
+            return false;
+        largeur += l;
+        if (largeur > LargeurMax)
+            return false;
+    }
+
+    const std::size_t pas = static_cast<std::size_t>(largeur);
+    const std::size_t tailleRecords = static_cast<std::size_t>(tailleRecord);
+    std::vector<Octet> images(std::size_t{nombre} * pas);
+    std::size_t debut = 0;
+    for (std::uint32_t c = 0; c < index.NbChamps; ++c) {
+        const TypeChampCle& champ = index.Champs[c];
+        if (champ.Comparaison == nullptr)
+            continue;
+        if (!EcrireImagesTriables(champ.Comparaison, champ.Longueur, records + champ.Decalage, tailleRecords, nombre,
+                                  images.data() + debut, pas))
+            return false;
+        debut += static_cast<std::size_t>(LongueurImageTriable(champ.Comparaison, champ.Longueur));
+    }
+
+    ordre.resize(nombre);
+    for (std::uint32_t rang = 0; rang < nombre; ++rang)
+        ordre[rang] = rang;
+    std::vector<std::uint32_t> suivant(nombre);
+    for (std::size_t octet = pas; octet-- > 0;) {
+        std::uint32_t compte[257] = {};
+        for (std::uint32_t rang = 0; rang < nombre; ++rang)
+            ++compte[images[rang * pas + octet] + 1];
+        if (std::find(compte + 1, compte + 257, nombre) != compte + 257)
+            continue; // one value everywhere: this byte orders nothing
+        for (std::size_t v = 1; v < 257; ++v)
+            compte[v] += compte[v - 1];
+        for (std::uint32_t rang : ordre)
+            suivant[compte[images[rang * pas + octet]]++] = rang;
+        ordre.swap(suivant);
+    }
+
+    groupe.assign(nombre, 0);
+    std::uint32_t suite = 0;
+    for (std::uint32_t p = 1; p < nombre; ++p) {
+        if (pas > 0 && std::memcmp(images.data() + ordre[p] * pas, images.data() + ordre[p - 1] * pas, pas) != 0)
+            ++suite;
+        groupe[ordre[p]] = suite;
+    }
+    return true;
+}
+
 } // namespace
 
 // --- Creation and release ----------------------------------------------------
@@ -697,16 +763,18 @@ std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t No
     // An empty table in memory: the records are staged, each key index is
     // sorted once, and the records that the adds one by one would refuse are
     // found from the sorted runs of equal keys.
-    std::vector<Octet> lot(std::size_t{Nombre} * taille);
+    const auto lot = std::make_unique_for_overwrite<Octet[]>(std::size_t{Nombre} * taille);
     for (std::uint32_t rang = 0; rang < Nombre; ++rang)
-        versTampon(rang, lot.data() + std::size_t{rang} * taille);
-    auto record = [&](std::uint32_t rang) { return lot.data() + std::size_t{rang} * taille; };
+        versTampon(rang, lot.get() + std::size_t{rang} * taille);
+    auto record = [&](std::uint32_t rang) { return lot.get() + std::size_t{rang} * taille; };
 
     std::vector<std::vector<std::uint32_t>> ordres(t->NombreIndex + std::size_t{1});
     std::vector<std::vector<std::uint32_t>> groupes(t->NombreIndex + std::size_t{1});
     for (std::uint32_t k = 1; k <= t->NombreIndex; ++k) {
         const TypeIndex& index = t->TableIndex[k];
         std::vector<std::uint32_t>& ordre = ordres[k];
+        if (TrierParImages(index, t->TailleRecord, lot.get(), Nombre, ordre, groupes[k]))
+            continue;
         ordre.resize(Nombre);
         for (std::uint32_t rang = 0; rang < Nombre; ++rang)
             ordre[rang] = rang;

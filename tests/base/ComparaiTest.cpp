@@ -209,5 +209,104 @@ TEST(Comparaison, NameTableHoldsTheSeventeenInOrder)
     EXPECT_EQ(TableComparaisons[16].Comparaison, &ComparaisonDatesInverses);
 }
 
+// --- Sort images ------------------------------------------------------------------
+
+std::int32_t SigneImages(TypeComparaison routine, const Octets& a, const Octets& b, std::int32_t longueur)
+{
+    const std::int32_t largeur = LongueurImageTriable(routine, longueur);
+    // One image past the other in one buffer, so that a write past its
+    // width shows as a wrong result (and to the address sanitizer at the end).
+    Octets images(2 * static_cast<std::size_t>(largeur) + 1, 0xAA);
+    const std::uint8_t* champs[2] = {a.data(), b.data()};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(EcrireImagesTriables(routine, longueur, champs[i], 0, 1, images.data() + i * largeur, 0));
+    }
+    EXPECT_EQ(images.back(), 0xAA) << "written past the images";
+    const int r = largeur == 0 ? 0 : std::memcmp(images.data(), images.data() + largeur, largeur);
+    return (r > 0) - (r < 0);
+}
+
+// Every pair of a set of fields: the images order as the comparator does.
+void VerifierImages(const char* nom, TypeComparaison routine, std::int32_t longueur, const std::vector<Octets>& champs)
+{
+    for (const Octets& a : champs) {
+        for (const Octets& b : champs)
+            ASSERT_EQ(SigneImages(routine, a, b, longueur), routine(a.data(), b.data(), longueur)) << nom;
+    }
+}
+
+TEST(ImageTriable, OrdersAsTheComparator)
+{
+    std::vector<Octets> courtes;
+    for (std::string_view texte : {"", "a", "A", "ab", "aB", "Ab", "abc", "ABD", "_", "`", "[", "{", "@"})
+        courtes.push_back(Court(texte, 4));
+    // Bytes above 127 do not fold; zero characters inside the length count.
+    for (std::string_view texte : {std::string_view("\xC9"), std::string_view("\xE9"), std::string_view("a\xFF"),
+                                   std::string_view("a\0", 2), std::string_view("\0", 1)})
+        courtes.push_back(Court(texte, 4));
+    // Length bytes beyond the field's capacity count as its capacity.
+    for (int longueur : {4, 5, 200, 255}) {
+        courtes.push_back(Court("abc", 4, longueur));
+        courtes.push_back(Court("ABd", 4, longueur));
+    }
+    VerifierImages("short strings", ComparaisonString, 4, courtes);
+    VerifierImages("short strings, one byte", ComparaisonString, 1, courtes);
+    VerifierImages("short strings, two bytes", ComparaisonString, 2, courtes);
+
+    std::vector<Octets> octets;
+    for (std::uint8_t a : {0, 1, 0x7F, 0x80, 0xFF}) {
+        for (std::uint8_t b : {0, 2, 0x80})
+            octets.push_back(Octets{a, b, 0, 0, 0, 0, 0, 0});
+    }
+    VerifierImages("bytes", ComparaisonCaracteres, 2, octets);
+    VerifierImages("bytes, reversed", ComparaisonCaracteresInverses, 2, octets);
+    VerifierImages("bytes, no length", ComparaisonCaracteres, 0, octets);
+    VerifierImages("bytes, negative length", ComparaisonCaracteres, -3, octets);
+    VerifierImages("words, a trailing byte", ComparaisonMots, 3, octets);
+    VerifierImages("cardinals", ComparaisonCardinaux, 8, octets);
+    VerifierImages("cardinals, reversed", ComparaisonCardinauxInverses, 8, octets);
+    VerifierImages("integers", ComparaisonEntiers, 8, octets);
+    VerifierImages("long integers", ComparaisonEntiersLongs, 7, octets);
+    VerifierImages("long integers, reversed", ComparaisonEntiersLongsInverses, 4, octets);
+
+    std::vector<Octets> booleens;
+    for (std::uint8_t a : {0, 1}) {
+        for (std::uint8_t b : {0, 1})
+            booleens.push_back(Octets{a, b});
+    }
+    VerifierImages("booleans", ComparaisonBooleens, 2, booleens);
+    VerifierImages("booleans, reversed", ComparaisonBooleensInverses, 2, booleens);
+
+    const double infini = std::numeric_limits<double>::infinity();
+    const double plusPetit = std::numeric_limits<double>::denorm_min();
+    std::vector<Octets> dates;
+    for (double a : {0.0, -0.0, 1.0, -1.0, 45000.5, -45000.5, infini, -infini, plusPetit, -plusPetit, 1e300}) {
+        for (double b : {0.0, -0.0, 2.0})
+            dates.push_back(Valeurs(a, b));
+    }
+    VerifierImages("dates", ComparaisonDates, 16, dates);
+    VerifierImages("dates, reversed", ComparaisonDatesInverses, 16, dates);
+    VerifierImages("dates, a trailing part", ComparaisonDates, 12, dates);
+}
+
+TEST(ImageTriable, NoneWhereBytesCannotOrderAsTheComparator)
+{
+    for (TypeComparaison routine : {&ComparaisonNString, &ComparaisonChaines, &ComparaisonAlphabetique,
+                                    &ComparaisonReels})
+        EXPECT_EQ(LongueurImageTriable(routine, 8), -1);
+    EXPECT_EQ(LongueurImageTriable(&ComparaisonString, 0), -1) << "a short string of any capacity";
+    EXPECT_EQ(LongueurImageTriable(nullptr, 4), -1);
+
+    Octets images(32, 0);
+    const Octets dates = Valeurs(1.0, NaN, 2.0);
+    EXPECT_FALSE(EcrireImagesTriables(&ComparaisonDates, 8, dates.data(), 8, 3, images.data(), 8))
+        << "a date that is not a number";
+    EXPECT_FALSE(EcrireImagesTriables(&ComparaisonDatesInverses, 16, dates.data(), 0, 1, images.data(), 0));
+    const Octets vrais{1, 2};
+    EXPECT_FALSE(EcrireImagesTriables(&ComparaisonBooleens, 1, vrais.data(), 1, 2, images.data(), 1))
+        << "two true values, each after the other";
+    EXPECT_TRUE(EcrireImagesTriables(&ComparaisonBooleens, 1, vrais.data(), 1, 1, images.data(), 1));
+}
+
 } // namespace
 } // namespace orvane

@@ -1204,6 +1204,109 @@ TEST(TableInd, LoadingAllAtOnceWithUnorderedKeysGivesWhatOneByOneGives)
     }
 }
 
+// The bulk load sorts the keys of most comparators as bytes; whatever the
+// comparators, the lengths and the bytes, it must give what the adds one by
+// one give.
+TEST(TableInd, LoadingAllAtOnceOnEveryKindOfKeyGivesWhatOneByOneGives)
+{
+    struct Champ {
+        TypeComparaison comparaison;
+        std::int32_t decalage;
+        std::int32_t longueur;
+    };
+    struct Disposition {
+        const char* nom;
+        std::vector<Champ> index[2];
+        bool uniques[2];
+    };
+    // 32-byte records: a short string at 0, booleans at 5, dates at 8 and 24.
+    const std::vector<Disposition> dispositions = {
+        {"users", {{{ComparaisonString, 0, 4}}, {{ComparaisonCaracteres, 4, 1}, {ComparaisonString, 0, 4}}},
+         {true, false}},
+        {"connections", {{{ComparaisonDates, 8, 8}}, {{ComparaisonString, 0, 4}}}, {true, false}},
+        {"short string, whole record", {{{ComparaisonString, 0, 32}}, {{ComparaisonString, 0, 2}}}, {false, true}},
+        {"reversed and integers",
+         {{{ComparaisonDatesInverses, 24, 8}, {ComparaisonCardinauxInverses, 16, 4}},
+          {{ComparaisonEntiers, 16, 4}, {ComparaisonMots, 20, 2}, {ComparaisonCaracteresInverses, 1, 2}}},
+         {true, true}},
+        {"booleans and long integers",
+         {{{ComparaisonBooleens, 5, 1}, {ComparaisonEntiersLongs, 12, 4}},
+          {{ComparaisonBooleensInverses, 5, 1}, {ComparaisonEntiersLongsInverses, 16, 4}}},
+         {false, true}},
+        {"no sort image: any capacity, zero-terminated",
+         {{{ComparaisonString, 0, 0}}, {{ComparaisonChaines, 1, 3}, {ComparaisonCaracteres, 4, 1}}},
+         {true, false}},
+        {"the widest key sorted as bytes, and one wider",
+         {{{ComparaisonCaracteres, 0, 24}, {ComparaisonDates, 24, 8}},
+          {{ComparaisonCaracteres, 0, 22}, {ComparaisonDates, 24, 8}, {ComparaisonCaracteres, 20, 4}}},
+         {false, true}},
+    };
+    const std::uint8_t octets[] = {0, 1, 'a', 'A', 'b', 'B', 0x80, 0xFF};
+    const std::uint8_t longueurs[] = {0, 1, 2, 3, 3, 3, 4, 200};
+    const double dates[] = {0.0, -0.0, 1.0, -1.0, 2.5, std::numeric_limits<double>::infinity()};
+    std::mt19937 aleatoire(1966);
+    for (const Disposition& d : dispositions) {
+        for (std::int32_t limite : {0, 60}) {
+            for (int tirage = 0; tirage < 6; ++tirage) {
+                std::vector<std::uint8_t> records(static_cast<std::size_t>(40 + tirage * 50) * 32);
+                for (std::size_t i = 0; i < records.size(); i += 32) {
+                    std::uint8_t* r = records.data() + i;
+                    for (std::size_t o = 0; o < 32; ++o)
+                        r[o] = octets[aleatoire() % std::size(octets)];
+                    r[0] = longueurs[aleatoire() % std::size(longueurs)];
+                    r[5] = static_cast<std::uint8_t>(aleatoire() % 2);
+                    for (std::size_t o : {8, 24}) {
+                        const double date = dates[aleatoire() % std::size(dates)];
+                        std::memcpy(r + o, &date, 8);
+                    }
+                }
+                const auto nombre = static_cast<std::uint32_t>(records.size() / 32);
+                void* tables[2] = {nullptr, nullptr};
+                std::uint32_t ajoutes[2] = {0, 0};
+                std::int32_t statuts[2] = {0, 0};
+                for (int t = 0; t < 2; ++t) {
+                    CreerTable(tables[t], limite, 32, 2, "");
+                    for (std::int32_t k = 1; k <= 2; ++k) {
+                        const std::vector<Champ>& champs = d.index[k - 1];
+                        DefinirIndex(tables[t], k, static_cast<std::int32_t>(champs.size()), d.uniques[k - 1]);
+                        for (std::size_t c = 0; c < champs.size(); ++c)
+                            DefinirChampCle(tables[t], k, static_cast<std::int32_t>(c + 1),
+                                            static_cast<std::uint8_t*>(tables[t]) + champs[c].decalage,
+                                            champs[c].longueur, champs[c].comparaison);
+                    }
+                    if (t == 0) {
+                        for (std::uint32_t i = 0; i < nombre; ++i) {
+                            std::memcpy(tables[t], records.data() + std::size_t{i} * 32, 32);
+                            AjouterRecord(tables[t]);
+                            ajoutes[t] += StatutTable == 1 ? 1 : 0;
+                        }
+                    } else {
+                        ajoutes[t] = AjouterRecords(tables[t], records.data(), nombre, 32);
+                    }
+                    statuts[t] = StatutTable;
+                }
+                const std::string cas = std::string(d.nom) + ", limit " + std::to_string(limite) + ", draw "
+                                        + std::to_string(tirage);
+                ASSERT_GT(ajoutes[0], 1u) << cas;
+                EXPECT_EQ(ajoutes[1], ajoutes[0]) << cas;
+                EXPECT_EQ(statuts[1], statuts[0]) << cas;
+                EXPECT_EQ(NumeroRecord(tables[1]), NumeroRecord(tables[0])) << cas;
+                EXPECT_EQ(std::memcmp(tables[0], tables[1], 32), 0) << cas << ": the buffers";
+                for (std::uint32_t k = 0; k <= 2; ++k)
+                    EXPECT_EQ(NumerosDeIndex(tables[1], k), NumerosDeIndex(tables[0], k)) << cas << ", index " << k;
+                VerifierCoherence(tables[1]);
+                for (std::uint32_t numero = 1; numero <= ajoutes[0]; ++numero) {
+                    AllerAuRecord(tables[0], numero);
+                    AllerAuRecord(tables[1], numero);
+                    ASSERT_EQ(std::memcmp(tables[0], tables[1], 32), 0) << cas << ", record " << numero;
+                }
+                LibererTable(tables[0]);
+                LibererTable(tables[1]);
+            }
+        }
+    }
+}
+
 // --- File mode ---------------------------------------------------------------------
 
 class TableEnFichier : public TableFiches {
