@@ -496,47 +496,88 @@ bool GrouperClesEgales(const TypeIndex& index, const std::vector<std::uint32_t>&
     return true;
 }
 
+std::vector<const TypeChampCle*> ChampsDefinis(const TypeIndex& index)
+{
+    std::vector<const TypeChampCle*> champs;
+    for (std::uint32_t c = 0; c < index.NbChamps; ++c) {
+        if (index.Champs[c].Comparaison != nullptr)
+            champs.push_back(&index.Champs[c]);
+    }
+    return champs;
+}
+
+// How many fields `fin` has when they are, in the same order, the last
+// fields of `index`; 0 otherwise.
+std::size_t ChampsEnFin(const TypeIndex& fin, const TypeIndex& index)
+{
+    const std::vector<const TypeChampCle*> a = ChampsDefinis(fin);
+    const std::vector<const TypeChampCle*> b = ChampsDefinis(index);
+    if (a.size() > b.size())
+        return 0;
+    const std::size_t decalage = b.size() - a.size();
+    for (std::size_t c = 0; c < a.size(); ++c) {
+        const TypeChampCle& x = *a[c];
+        const TypeChampCle& y = *b[decalage + c];
+        if (x.Comparaison != y.Comparaison || x.Decalage != y.Decalage || x.Longueur != y.Longueur)
+            return 0;
+    }
+    return a.size();
+}
+
+// An index already sorted by TrierParImages.
+struct TriFait {
+    const std::vector<std::uint32_t>* ordre = nullptr;
+    const std::vector<std::uint32_t>* groupe = nullptr;
+    std::size_t champs = 0; // its fields, the last ones of the index to sort
+};
+
 // Sorts an index on its fields' sort images (see EcrireImagesTriables) when
 // every field has one: a radix sort on the image bytes, last byte first,
 // each pass stable, so that equal keys keep the ranks' ascending order. The
 // order and runs are exactly those that TrierStable and GrouperClesEgales
-// give, but each key is read once instead of at every compare. False, having
-// decided nothing, when the comparators must do it.
-bool TrierParImages(const TypeIndex& index, std::int32_t tailleRecord, const Octet* records, std::uint32_t nombre,
-                    std::vector<std::uint32_t>& ordre, std::vector<std::uint32_t>& groupe)
+// give, but each key is read once instead of at every compare. When the
+// last fields are those of an index already sorted (`fait`), the passes on
+// their bytes would give that index's order: the sort starts from it. False,
+// having decided nothing, when the comparators must do it.
+bool TrierParImages(const TypeIndex& index, std::int32_t tailleRecord, const Octet* records, std::size_t ecart,
+                    std::uint32_t nombre, const TriFait& fait, std::vector<std::uint32_t>& ordre,
+                    std::vector<std::uint32_t>& groupe)
 {
     // Beyond this a pass per byte costs more than comparing.
     constexpr std::int32_t LargeurMax = 32;
+    const std::vector<const TypeChampCle*> champs = ChampsDefinis(index);
     std::int32_t largeur = 0;
-    for (std::uint32_t c = 0; c < index.NbChamps; ++c) {
-        const TypeChampCle& champ = index.Champs[c];
-        if (champ.Comparaison == nullptr)
-            continue;
-        const std::int32_t l = LongueurImageTriable(champ.Comparaison, champ.Longueur);
-        if (l < 0 || l > tailleRecord - champ.Decalage)
+    for (const TypeChampCle* champ : champs) {
+        const std::int32_t l = LongueurImageTriable(champ->Comparaison, champ->Longueur);
+        if (l < 0 || l > tailleRecord - champ->Decalage)
             return false;
         largeur += l;
         if (largeur > LargeurMax)
             return false;
     }
 
-    const std::size_t pas = static_cast<std::size_t>(largeur);
-    const std::size_t tailleRecords = static_cast<std::size_t>(tailleRecord);
+    assert(fait.champs <= champs.size());
+    const std::size_t aTrier = champs.size() - fait.champs;
+    std::size_t pas = 0;
+    for (std::size_t c = 0; c < aTrier; ++c)
+        pas += static_cast<std::size_t>(LongueurImageTriable(champs[c]->Comparaison, champs[c]->Longueur));
     std::vector<Octet> images(std::size_t{nombre} * pas);
     std::size_t debut = 0;
-    for (std::uint32_t c = 0; c < index.NbChamps; ++c) {
-        const TypeChampCle& champ = index.Champs[c];
-        if (champ.Comparaison == nullptr)
-            continue;
-        if (!EcrireImagesTriables(champ.Comparaison, champ.Longueur, records + champ.Decalage, tailleRecords, nombre,
+    for (std::size_t c = 0; c < aTrier; ++c) {
+        const TypeChampCle& champ = *champs[c];
+        if (!EcrireImagesTriables(champ.Comparaison, champ.Longueur, records + champ.Decalage, ecart, nombre,
                                   images.data() + debut, pas))
             return false;
         debut += static_cast<std::size_t>(LongueurImageTriable(champ.Comparaison, champ.Longueur));
     }
 
-    ordre.resize(nombre);
-    for (std::uint32_t rang = 0; rang < nombre; ++rang)
-        ordre[rang] = rang;
+    if (fait.ordre != nullptr) {
+        ordre = *fait.ordre;
+    } else {
+        ordre.resize(nombre);
+        for (std::uint32_t rang = 0; rang < nombre; ++rang)
+            ordre[rang] = rang;
+    }
     std::vector<std::uint32_t> suivant(nombre);
     for (std::size_t octet = pas; octet-- > 0;) {
         std::uint32_t compte[257] = {};
@@ -554,9 +595,12 @@ bool TrierParImages(const TypeIndex& index, std::int32_t tailleRecord, const Oct
     groupe.assign(nombre, 0);
     std::uint32_t suite = 0;
     for (std::uint32_t p = 1; p < nombre; ++p) {
-        if (pas > 0 && std::memcmp(images.data() + ordre[p] * pas, images.data() + ordre[p - 1] * pas, pas) != 0)
+        const std::uint32_t a = ordre[p - 1];
+        const std::uint32_t b = ordre[p];
+        if ((pas > 0 && std::memcmp(images.data() + a * pas, images.data() + b * pas, pas) != 0)
+            || (fait.groupe != nullptr && (*fait.groupe)[a] != (*fait.groupe)[b]))
             ++suite;
-        groupe[ordre[p]] = suite;
+        groupe[b] = suite;
     }
     return true;
 }
@@ -743,8 +787,9 @@ std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t No
     const std::size_t copie = std::min<std::size_t>(Pas, taille);
     const auto* source = static_cast<const Octet*>(Records);
     auto versTampon = [&](std::uint32_t rang, Octet* destination) {
-        std::memcpy(destination, source + std::size_t{rang} * Pas, copie);
-        std::memset(destination + copie, 0, taille - copie);
+        std::memmove(destination, source + std::size_t{rang} * Pas, copie);
+        if (copie < taille)
+            std::memset(destination + copie, 0, taille - copie);
     };
 
     auto unParUn = [&] {
@@ -760,21 +805,38 @@ std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t No
     if (!t->EnMemoire || t->NbRecords != 0)
         return unParUn();
 
-    // An empty table in memory: the records are staged, each key index is
-    // sorted once, and the records that the adds one by one would refuse are
-    // found from the sorted runs of equal keys.
-    const auto lot = std::make_unique_for_overwrite<Octet[]>(std::size_t{Nombre} * taille);
-    for (std::uint32_t rang = 0; rang < Nombre; ++rang)
-        versTampon(rang, lot.get() + std::size_t{rang} * taille);
-    auto record = [&](std::uint32_t rang) { return lot.get() + std::size_t{rang} * taille; };
+    // An empty table in memory: each key index is sorted once, and the
+    // records that the adds one by one would refuse are found from the sorted
+    // runs of equal keys. Records given at least a record's size apart are
+    // read where they lie; closer ones are staged, each padded with zeros.
+    std::unique_ptr<Octet[]> lot;
+    const Octet* premier = source;
+    std::size_t ecart = Pas;
+    if (Pas < taille) {
+        lot = std::make_unique_for_overwrite<Octet[]>(std::size_t{Nombre} * taille);
+        for (std::uint32_t rang = 0; rang < Nombre; ++rang)
+            versTampon(rang, lot.get() + std::size_t{rang} * taille);
+        premier = lot.get();
+        ecart = taille;
+    }
+    auto record = [&](std::uint32_t rang) { return premier + std::size_t{rang} * ecart; };
 
     std::vector<std::vector<std::uint32_t>> ordres(t->NombreIndex + std::size_t{1});
     std::vector<std::vector<std::uint32_t>> groupes(t->NombreIndex + std::size_t{1});
+    std::vector<bool> parImages(t->NombreIndex + std::size_t{1}, false);
     for (std::uint32_t k = 1; k <= t->NombreIndex; ++k) {
         const TypeIndex& index = t->TableIndex[k];
         std::vector<std::uint32_t>& ordre = ordres[k];
-        if (TrierParImages(index, t->TailleRecord, lot.get(), Nombre, ordre, groupes[k]))
+        TriFait fait;
+        for (std::uint32_t j = 1; j < k; ++j) {
+            const std::size_t champs = parImages[j] ? ChampsEnFin(t->TableIndex[j], index) : 0;
+            if (champs > fait.champs)
+                fait = {&ordres[j], &groupes[j], champs};
+        }
+        if (TrierParImages(index, t->TailleRecord, premier, ecart, Nombre, fait, ordre, groupes[k])) {
+            parImages[k] = true;
             continue;
+        }
         ordre.resize(Nombre);
         for (std::uint32_t rang = 0; rang < Nombre; ++rang)
             ordre[rang] = rang;
@@ -789,10 +851,10 @@ std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t No
     // is full, or when a unique index already holds its key.
     const std::uint32_t limite =
         t->MaxRecords == -1 ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(t->MaxRecords);
-    std::vector<std::vector<bool>> pris(t->NombreIndex + std::size_t{1});
+    std::vector<std::vector<std::uint8_t>> pris(t->NombreIndex + std::size_t{1});
     for (std::uint32_t k = 1; k <= t->NombreIndex; ++k) {
         if (t->TableIndex[k].Unique)
-            pris[k].assign(Nombre, false);
+            pris[k].assign(Nombre, 0);
     }
     std::vector<std::uint32_t> nouveauNumero(Nombre, 0);
     std::uint32_t gardes = 0;
@@ -811,7 +873,7 @@ std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t No
         }
         for (std::uint32_t k = 1; k <= t->NombreIndex; ++k) {
             if (t->TableIndex[k].Unique)
-                pris[k][groupes[k][rang]] = true;
+                pris[k][groupes[k][rang]] = 1;
         }
         nouveauNumero[rang] = ++gardes;
         statutDernier = StatutTrouve;
@@ -846,7 +908,8 @@ std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t No
         t->RecordStocke = Emplacement(*t, gardes);
         t->IndexCourant = -1;
     }
-    std::memcpy(t->Tampon, record(Nombre - 1), taille);
+    // The records given may be the buffer itself.
+    std::memmove(t->Tampon, record(Nombre - 1), taille);
     StatutTable = statutDernier;
     return gardes;
 }

@@ -1142,6 +1142,32 @@ TEST(TableInd, LoadingAllAtOnceWithAnOddStride)
     LibererTable(tampon);
 }
 
+TEST(TableInd, LoadingAllAtOnceWithAWideStrideOrFromTheBuffer)
+{
+    void* tampon = nullptr;
+    CreerTable(tampon, 0, 4, 1, "");
+    DefinirIndex(tampon, 1, 1, true);
+    DefinirChampCle(tampon, 1, 1, tampon, 2, ComparaisonCaracteres);
+    const char records[] = "ab12--" "aa34--" "ab56--" "ba78--";
+    EXPECT_EQ(AjouterRecords(tampon, records, 4, 6), 3u);
+    EXPECT_EQ(StatutTable, 1);
+    EXPECT_EQ(NumerosDeIndex(tampon, 1), (Numeros{2, 1, 3}));
+    EXPECT_EQ(std::memcmp(tampon, "ba78", 4), 0);
+    AllerAuRecord(tampon, 1);
+    EXPECT_EQ(std::memcmp(tampon, "ab12", 4), 0) << "only a record's size taken from each";
+    LibererTable(tampon);
+
+    CreerTable(tampon, 0, 4, 1, "");
+    DefinirIndex(tampon, 1, 1, true);
+    DefinirChampCle(tampon, 1, 1, tampon, 2, ComparaisonCaracteres);
+    std::memcpy(tampon, "xy90", 4);
+    EXPECT_EQ(AjouterRecords(tampon, tampon, 1, 4), 1u);
+    EXPECT_EQ(StatutTable, 1);
+    AllerAuRecord(tampon, 1);
+    EXPECT_EQ(std::memcmp(tampon, "xy90", 4), 0);
+    LibererTable(tampon);
+}
+
 // A date that is not a number compares equal to every date, so keys loaded
 // from a damaged file may have no order at all; the records kept, their
 // numbers and the order of the indexes are still those of the adds one by
@@ -1224,6 +1250,15 @@ TEST(TableInd, LoadingAllAtOnceOnEveryKindOfKeyGivesWhatOneByOneGives)
         {"users", {{{ComparaisonString, 0, 4}}, {{ComparaisonCaracteres, 4, 1}, {ComparaisonString, 0, 4}}},
          {true, false}},
         {"connections", {{{ComparaisonDates, 8, 8}}, {{ComparaisonString, 0, 4}}}, {true, false}},
+        {"the same key twice, unique the second time",
+         {{{ComparaisonString, 0, 4}, {ComparaisonCaracteres, 4, 1}},
+          {{ComparaisonString, 0, 4}, {ComparaisonCaracteres, 4, 1}}},
+         {false, true}},
+        {"a key ending as another, unique",
+         {{{ComparaisonCaracteres, 4, 1}}, {{ComparaisonDates, 8, 8}, {ComparaisonCaracteres, 4, 1}}},
+         {false, true}},
+        {"a key ending with another's field at another length",
+         {{{ComparaisonString, 0, 4}}, {{ComparaisonCaracteres, 4, 1}, {ComparaisonString, 0, 3}}}, {true, false}},
         {"short string, whole record", {{{ComparaisonString, 0, 32}}, {{ComparaisonString, 0, 2}}}, {false, true}},
         {"reversed and integers",
          {{{ComparaisonDatesInverses, 24, 8}, {ComparaisonCardinauxInverses, 16, 4}},
