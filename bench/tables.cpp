@@ -88,22 +88,25 @@ const Donnees& DonneesDe(std::size_t nombre)
     return d;
 }
 
-void* NouvelleTable()
+// With parImages false the codes are declared without their capacity, a key
+// the bulk load cannot sort as bytes: it then sorts with the comparators.
+void* NouvelleTable(bool parImages = true)
 {
+    const std::int32_t longueurCode = parImages ? static_cast<std::int32_t>(sizeof(Fiche::Code)) : 0;
     void* table = nullptr;
     CreerTable(table, 0, sizeof(Fiche), 2, "");
     Fiche& tampon = *static_cast<Fiche*>(table);
     DefinirIndex(table, 1, 1, true);
-    DefinirChampCle(table, 1, 1, &tampon.Code, sizeof tampon.Code, ComparaisonString);
+    DefinirChampCle(table, 1, 1, &tampon.Code, longueurCode, ComparaisonString);
     DefinirIndex(table, 2, 2, false);
     DefinirChampCle(table, 2, 1, &tampon.Statut, 1, ComparaisonCaracteres);
-    DefinirChampCle(table, 2, 2, &tampon.Code, sizeof tampon.Code, ComparaisonString);
+    DefinirChampCle(table, 2, 2, &tampon.Code, longueurCode, ComparaisonString);
     return table;
 }
 
-void* TableChargee(const Donnees& d)
+void* TableChargee(const Donnees& d, bool parImages = true)
 {
-    void* table = NouvelleTable();
+    void* table = NouvelleTable(parImages);
     AjouterRecords(table, d.fiches.data(), static_cast<std::uint32_t>(d.fiches.size()), sizeof(Fiche));
     return table;
 }
@@ -136,6 +139,16 @@ void Chargement_Table(benchmark::State& state)
     const Donnees& d = DonneesDe(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         void* table = TableChargee(d);
+        benchmark::DoNotOptimize(NombreRecords(table));
+        LibererTable(table);
+    }
+}
+
+void ChargementParComparaisons_Table(benchmark::State& state)
+{
+    const Donnees& d = DonneesDe(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        void* table = TableChargee(d, false);
         benchmark::DoNotOptimize(NombreRecords(table));
         LibererTable(table);
     }
@@ -236,6 +249,7 @@ void Tailles(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(Chargement_Table)->Apply(Tailles);
+BENCHMARK(ChargementParComparaisons_Table)->Apply(Tailles);
 BENCHMARK(ChargementUnParUn_Table)->Apply(Tailles);
 BENCHMARK(Chargement_Map)->Apply(Tailles);
 BENCHMARK(Recherche_Table)->Apply(Tailles);
