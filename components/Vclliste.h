@@ -45,6 +45,7 @@
 #include <stdexcept>
 #include <vector>
 
+class QPaintEvent;
 class QRegion;
 class QScrollBar;
 
@@ -420,6 +421,44 @@ protected:
     // code hooks in here.
     virtual bool ClientEvent(QEvent* evenement);
 
+    // --- Keyboard, mouse and selection ------------------------------------
+    // The class library's handlers, fed by the client area's events; each
+    // fires the control's own notification (OnKeyDown, OnMouseDown, ...)
+    // where the class library would.
+    virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
+    virtual void KeyPress(QChar& Key);
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The three changes of the selection the input makes, each under
+    // RequeteSelection and each ending with DoSelection: Cell's row alone,
+    // Cell's row added or removed, a range from Cell's row to the far end of
+    // the selection.
+    void SelectRow(TListCoord Cell);
+    void ToggleRowSelection(TListCoord Cell);
+    void ExtendRowSelection(TListCoord Cell);
+
+    // --- Creation, modification, deletion and move ------------------------
+    void RunCreation(int x, int y);
+    void RunModification(int x, int y);
+    // Arms the drag of a press at client point (x, y): a precise single-shot
+    // timer of 400 ms for a deletion, 10 ms for a move (after ActionMode).
+    void StartPressTimer(int x, int y);
+    void StartGhostDrag();
+    void DefaultGhostColors(TColor& CouleurFond, TColor& CouleurForme);
+    void DragMove(int x, int y, platform::TPoint screenPoint);
+    void DragRelease(TMouseButton button, TShiftState shift, int x, int y);
+
+public:
+    // Drops the drag or hint under way: GhostDragging and HintShown
+    // cleared, the press timer stopped and freed, the ghost freed. Focus
+    // loss, InvalidateGrid and another list's drag call it.
+    void CancelDrag();
+    // The cell pressed for the drag under way.
+    TListCoord DragCell() const;
+
+protected:
+
     void paintEvent(QPaintEvent* evenement) override;
     void resizeEvent(QResizeEvent* evenement) override;
     void showEvent(QShowEvent* evenement) override;
@@ -492,6 +531,19 @@ protected:
     // The column shown at a 1-based display position, nullptr when none.
     TListColumn* ColonneAffichee(std::int32_t position) const;
 
+    // A copy of a set that frees its array whatever happens.
+    struct LongsetTemporaire {
+        TypeLongset Ensemble;
+        LongsetTemporaire() = default;
+        LongsetTemporaire(const LongsetTemporaire&) = delete;
+        LongsetTemporaire& operator=(const LongsetTemporaire&) = delete;
+        ~LongsetTemporaire() { LibererLongset(Ensemble); }
+    };
+
+    // Runs the list's answer to a Qt event: an owner's handler that throws
+    // must not unwind through Qt's event loop.
+    static void SansTraverserLaBoucle(const char* quoi, const std::function<void()>& f);
+
 private:
     class ZoneClient;
     friend class ZoneClient;
@@ -499,6 +551,7 @@ private:
     struct Region;
     void DrawLines(const TListDrawInfo& info, const Region& region, TColor couleurOption, TColor couleurSansOption);
     void DrawCells(const TListDrawInfo& info, const Region& region, const QRegion& zone);
+    void peindreClient(QPaintEvent* evenement);
 
     void placerZones();
     void actionBarre(int bar, int action);
@@ -526,6 +579,13 @@ private:
     };
     void basculerLigneXor(const LigneXor& ligne);
     std::vector<LigneXor> lignesXor_;
+
+    // The input's own state. The class library's mouse capture: set by a
+    // press on the client area, dropped on release, or mid-press where the
+    // press gives it up (the rest of that press is then ignored).
+    bool captured_ = false;
+    // The vertical bar's wheel goes through the list's own line steps.
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
     std::unique_ptr<platform::Canvas> canvasRepos_;
     platform::Canvas* canvas_ = nullptr;
@@ -591,6 +651,9 @@ protected:
     bool rebuilding_ = false;
 
 private:
+    // The base class's mouse code swaps the hint cursor in and out.
+    friend class TZokCustomList;
+
     TCursor savedCursor_ = crDefault; // the control's cursor
     TCursor hintCursor_ = CurseurIndice;
 };

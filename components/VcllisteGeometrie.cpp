@@ -404,11 +404,26 @@ TListScrollPositions ScrollBarPositions(const TListShape& shape, const TListDraw
     return positions;
 }
 
+TListCoord MaxTopLeft(const TListShape& shape, const TListDrawInfo& info, std::int32_t lastRow)
+{
+    TListCoord m = DernierTopLeft(shape, info, lastRow);
+    m.X = std::max(m.X, shape.FixedCols);
+    m.Y = std::max(m.Y, shape.FixedRows);
+    return m;
+}
+
+TListCoord ClampTopLeft(const TListShape& shape, const TListDrawInfo& info, TListCoord topLeft,
+                        std::int32_t lastRow)
+{
+    const TListCoord m = MaxTopLeft(shape, info, lastRow);
+    return TListCoord{std::clamp(topLeft.X, shape.FixedCols, m.X), std::clamp(topLeft.Y, shape.FixedRows, m.Y)};
+}
+
 TListCoord TopLeftAfterScroll(const TListShape& shape, const TListDrawInfo& info, int bar, std::int32_t scrollCode,
                               std::int32_t pos)
 {
-    const TListCoord m =
-        DernierTopLeft(shape, info, shape.RowCount > shape.FixedRows ? shape.RowCount - 1 : shape.RowCount);
+    const std::int32_t derniereLigne = shape.RowCount > shape.FixedRows ? shape.RowCount - 1 : shape.RowCount;
+    const TListCoord m = MaxTopLeft(shape, info, derniereLigne);
     const bool horizontal = bar == 0;
     const std::int32_t ancien = horizontal ? shape.TopLeft.X : shape.TopLeft.Y;
     const std::int32_t minimum = horizontal ? shape.FixedCols : shape.FixedRows;
@@ -453,15 +468,7 @@ TListCoord TopLeftAfterScroll(const TListShape& shape, const TListDrawInfo& info
 
     TListCoord resultat = shape.TopLeft;
     (horizontal ? resultat.X : resultat.Y) = Sature(nouveau);
-    if (resultat.X < shape.FixedCols)
-        resultat.X = shape.FixedCols;
-    else if (resultat.X > m.X)
-        resultat.X = m.X;
-    if (resultat.Y < shape.FixedRows)
-        resultat.Y = shape.FixedRows;
-    else if (resultat.Y > m.Y)
-        resultat.Y = m.Y;
-    return resultat;
+    return ClampTopLeft(shape, info, resultat, derniereLigne);
 }
 
 std::int32_t ColumnOffsetRange(std::int32_t colWidth, std::int32_t clientWidth)

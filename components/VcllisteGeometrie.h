@@ -274,6 +274,17 @@ void ClampCell(TListCoord& cell, std::int32_t minX, std::int32_t minY, std::int3
 TListScrollPositions ScrollBarPositions(const TListShape& shape, const TListDrawInfo& info,
                                         std::int32_t columnOffset);
 
+// The largest top-left cell of the list: the greatest one that still shows
+// the last scrolled column and row `lastRow` whole, raised to the first
+// scrolled cell (FixedCols, FixedRows) on an axis where it falls below the
+// fixed cells (no scrolled column, or `lastRow` a fixed row).
+TListCoord MaxTopLeft(const TListShape& shape, const TListDrawInfo& info, std::int32_t lastRow);
+
+// A top-left cell kept, per axis, between the first scrolled cell and
+// MaxTopLeft(lastRow).
+TListCoord ClampTopLeft(const TListShape& shape, const TListDrawInfo& info, TListCoord topLeft,
+                        std::int32_t lastRow);
+
 // The top-left cell after a scroll code on bar 0 (horizontal) or bar 1
 // (vertical), kept within the first scrolled cell and the largest top-left.
 // pos is the thumb's position on 0..32767 (codes 4 and 5 only).
