@@ -502,3 +502,328 @@ TEST(BouclesDEdition, LaCelluleEditeeEstBlanche)
     EXPECT_EQ(pendant, (std::vector<QRgb>{Rgb(0xFFFFFF)}));
     EXPECT_EQ(couleur(2, 3), Rgb(banc.liste.Color()));
 }
+
+// ---------------------------------------------------------------------------
+// Drags, driven by the mouse
+
+namespace {
+
+// A shown list of 30 data rows with both bars (client area 300 x 180 in a
+// list of 320 x 200), whose owner records the drag events.
+struct BancGlisser {
+    ListeActions liste;
+    std::vector<TListCoord> demandesSuppression;
+    std::vector<TListCoord> demandesDeplacement;
+    std::vector<TListCoord> suppressions; // DragCell while SurSuppression runs
+    struct Deplacement {
+        TMouseButton Bouton;
+        TShiftState Shift;
+        int X, Y;
+        TListCoord Cellule; // DragCell
+    };
+    std::vector<Deplacement> deplacements;
+
+    explicit BancGlisser(TZokOptions options = AvecSuppression | AvecDeplacement)
+    {
+        liste.resize(320, 200);
+        liste.SetZokOptions(options);
+        liste.SetDataRowCount(30, 1);
+        liste.SurRequeteSuppression = [this](TZokCustomList*, TListCoord c) {
+            demandesSuppression.push_back(c);
+            return true;
+        };
+        liste.SurRequeteDeplacement = [this](TZokCustomList*, TListCoord c) {
+            demandesDeplacement.push_back(c);
+            return true;
+        };
+        liste.SurSuppression = [this](TZokCustomList* l) { suppressions.push_back(l->DragCell()); };
+        liste.SurDeplacement = [this](TZokCustomList* l, TMouseButton b, TShiftState s, int x, int y) {
+            deplacements.push_back({b, s, x, y, l->DragCell()});
+        };
+        liste.show();
+        liste.activateWindow();
+        EXPECT_TRUE(Attendre([this] { return liste.isActiveWindow() && liste.ScrollBarShown(1); }));
+    }
+    ~BancGlisser() { FreeGhost(); }
+
+    QPoint Centre(std::int32_t col, std::int32_t row) const
+    {
+        const TRect r = liste.CellRect(col, row);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    void Souris(QEvent::Type type, QPoint p, Qt::MouseButtons boutons, Qt::KeyboardModifiers touches)
+    {
+        QWidget* client = liste.Client();
+        const Qt::MouseButton bouton = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent evenement(type, QPointF(p), QPointF(client->mapToGlobal(p)), bouton, boutons, touches);
+        QApplication::sendEvent(client, &evenement);
+    }
+    void Appuyer(QPoint p, Qt::KeyboardModifiers touches = Qt::NoModifier)
+    {
+        Souris(QEvent::MouseButtonPress, p, Qt::LeftButton, touches);
+    }
+    void Bouger(QPoint p, Qt::KeyboardModifiers touches = Qt::NoModifier)
+    {
+        Souris(QEvent::MouseMove, p, Qt::LeftButton, touches);
+    }
+    void Relacher(QPoint p, Qt::KeyboardModifiers touches = Qt::NoModifier)
+    {
+        Souris(QEvent::MouseButtonRelease, p, Qt::NoButton, touches);
+    }
+    // A press on a row that a move of 6 pixels turns into a drag at once.
+    void Tirer(std::int32_t row, Qt::KeyboardModifiers touches = Qt::NoModifier)
+    {
+        const QPoint p = Centre(2, row);
+        Appuyer(p, touches);
+        Bouger(p + QPoint(6, 0), touches);
+    }
+    bool FantomeVisible() const { return Fantome != nullptr && Fantome->isVisible(); }
+};
+
+} // namespace
+
+TEST(GlisserPourSupprimer, TenirLAppuiPlusDe400ms)
+{
+    BancGlisser banc;
+    // Released before the delay, without moving: a click, never a drag.
+    banc.Appuyer(banc.Centre(2, 5));
+    banc.Relacher(banc.Centre(2, 5));
+    Attendre([] { return false; }, 450);
+    EXPECT_TRUE(banc.demandesSuppression.empty());
+    EXPECT_EQ(Fantome, nullptr);
+
+    QElapsedTimer chrono;
+    chrono.start();
+    banc.Appuyer(banc.Centre(2, 3));
+    ASSERT_TRUE(Attendre([&] { return banc.FantomeVisible(); }));
+    EXPECT_GE(chrono.elapsed(), 399);
+    EXPECT_EQ(banc.demandesSuppression, (std::vector<TListCoord>{{2, 3}}));
+    EXPECT_TRUE(banc.liste.GhostDragging());
+    EXPECT_EQ(banc.liste.ActionMode(), AvecSuppression);
+    EXPECT_EQ(banc.liste.DragCell(), (TListCoord{2, 3}));
+    // No SurAccederInfoFantome: twelve blanks. The pointer is on the list.
+    EXPECT_EQ(Fantome->Caption(), QString(12, QLatin1Char(' ')));
+    EXPECT_EQ(Fantome->Color(), platform::clNavy);
+    EXPECT_EQ(Fantome->FontColor(), platform::clWhite);
+    // Held longer, it is not asked again.
+    Attendre([] { return false; }, 100);
+    EXPECT_EQ(banc.demandesSuppression.size(), 1u);
+
+    banc.Relacher(QPoint(-40, 60));
+    EXPECT_EQ(banc.suppressions, (std::vector<TListCoord>{{2, 3}}));
+    EXPECT_EQ(Fantome, nullptr);
+    EXPECT_FALSE(banc.liste.GhostDragging());
+    EXPECT_EQ(banc.liste.ActionMode(), 0);
+    EXPECT_EQ(banc.liste.DragCell(), (TListCoord{-1, -1}));
+}
+
+// Where the pointer is decides both the ghost's colour and whether the
+// release deletes, by the one rectangle of the whole list: its border and
+// its scroll bars are on the list.
+TEST(GlisserPourSupprimer, LeRelachementEtLaCouleurDuFantome)
+{
+    struct Cas {
+        const char* Nom;
+        std::function<QPoint(const TZokCustomList&)> Point; // client coordinates
+        bool Supprime;
+    };
+    const std::vector<Cas> cas = {
+        {"on a cell", [](const TZokCustomList&) { return QPoint(150, 100); }, false},
+        {"over the vertical bar", [](const TZokCustomList& l) { return QPoint(l.ClientWidth() + 8, 60); }, false},
+        {"over the horizontal bar", [](const TZokCustomList& l) { return QPoint(100, l.ClientHeight() + 8); },
+         false},
+        {"over the left border", [](const TZokCustomList&) { return QPoint(-1, 60); }, false},
+        {"over the bottom right corner",
+         [](const TZokCustomList& l) { return QPoint(l.width() - 3, l.height() - 3); }, false},
+        {"just left of the list", [](const TZokCustomList&) { return QPoint(-3, 60); }, true},
+        {"just right of the list", [](const TZokCustomList& l) { return QPoint(l.width() - 2, 60); }, true},
+        {"just below the list", [](const TZokCustomList& l) { return QPoint(100, l.height() - 2); }, true},
+        {"above the list", [](const TZokCustomList&) { return QPoint(100, -40); }, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        BancGlisser banc;
+        banc.Tirer(4);
+        ASSERT_TRUE(banc.FantomeVisible());
+        const QPoint p = c.Point(banc.liste);
+        banc.Bouger(p);
+        EXPECT_EQ(Fantome->Color(), c.Supprime ? platform::clRed : platform::clNavy);
+        banc.Relacher(p);
+        const std::vector<TListCoord> attendues = c.Supprime ? std::vector<TListCoord>{{2, 4}} : std::vector<TListCoord>{};
+        EXPECT_EQ(banc.suppressions, attendues);
+        EXPECT_EQ(Fantome, nullptr);
+    }
+}
+
+// In line mode the ghost shows the hovered row's text; the owner positions
+// its table for each, yet the row deleted is the one pressed.
+TEST(GlisserPourSupprimer, EnModeLigneLaSuppressionNommeLaLigneAppuyee)
+{
+    BancGlisser banc;
+    banc.liste.SetShowZokLigne(true);
+    std::vector<TListCoord> demandees;
+    banc.liste.SurAccederInfoFantome = [&](TZokCustomList*, std::int32_t col, std::int32_t row) {
+        demandees.push_back({col, row});
+        return row == 5 ? QString() : QStringLiteral("ligne %1").arg(row);
+    };
+    banc.Appuyer(banc.Centre(2, 3));
+    ASSERT_TRUE(Attendre([&] { return banc.FantomeVisible(); }));
+    EXPECT_EQ(Fantome->Caption(), QStringLiteral("ligne 3"));
+    EXPECT_EQ(Fantome->Color(), platform::clYellow);
+
+    struct Etape {
+        QPoint Point;
+        QString Legende;
+        TColor Fond;
+    };
+    const std::vector<Etape> etapes = {
+        {banc.Centre(2, 4), QStringLiteral("ligne 4"), platform::clYellow},
+        {banc.Centre(3, 4), QStringLiteral("ligne 4"), platform::clYellow},
+        {banc.Centre(3, 5), QString(12, QLatin1Char(' ')), platform::clYellow},
+        {QPoint(banc.liste.ClientWidth() + 8, 60), QStringLiteral("ligne -1"), platform::clYellow},
+        {QPoint(-3, 60), QStringLiteral("ligne -1"), platform::clRed},
+    };
+    for (const Etape& e : etapes) {
+        banc.Bouger(e.Point);
+        EXPECT_EQ(Fantome->Caption(), e.Legende);
+        EXPECT_EQ(Fantome->Color(), e.Fond);
+        EXPECT_TRUE(Fantome->isVisible());
+    }
+    // Each cell is asked for once, as the pointer enters it.
+    EXPECT_EQ(demandees, (std::vector<TListCoord>{{2, 3}, {2, 4}, {3, 4}, {3, 5}, {-1, -1}}));
+    banc.Relacher(QPoint(-3, 60));
+    EXPECT_EQ(banc.suppressions, (std::vector<TListCoord>{{2, 3}}));
+}
+
+TEST(GlisserPourSupprimer, LesCouleursDuProprietaire)
+{
+    BancGlisser banc;
+    std::vector<std::pair<TColor, TColor>> recues;
+    banc.liste.SurAccederCouleursFantome = [&](TZokCustomList*, TColor& fond, TColor& forme) {
+        recues.push_back({fond, forme});
+        fond = 0x123456;
+        forme = 0x654321;
+    };
+    banc.Tirer(3);
+    ASSERT_TRUE(banc.FantomeVisible());
+    EXPECT_EQ(Fantome->Color(), 0x123456u);
+    EXPECT_EQ(Fantome->FontColor(), 0x654321u);
+    banc.Bouger(QPoint(-20, 60));
+    // The first call starts from the colours of a new deletion ghost, the
+    // next from the ghost's current ones.
+    EXPECT_EQ(recues, (std::vector<std::pair<TColor, TColor>>{{platform::clRed, platform::clWhite},
+                                                               {0x123456, 0x654321}}));
+    banc.Relacher(QPoint(-20, 60));
+}
+
+TEST(GlisserPourDeplacer, CtrlAltEtRelacherNImporteOu)
+{
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    for (const bool dedans : {true, false}) {
+        SCOPED_TRACE(dedans ? "released on the list" : "released outside");
+        BancGlisser banc;
+        banc.liste.AddToSelection(7);
+        banc.Appuyer(banc.Centre(2, 3), ctrlAlt);
+        ASSERT_TRUE(Attendre([&] { return banc.FantomeVisible(); }, 1000));
+        EXPECT_EQ(banc.demandesDeplacement, (std::vector<TListCoord>{{2, 3}}));
+        EXPECT_TRUE(banc.demandesSuppression.empty());
+        EXPECT_EQ(banc.liste.ActionMode(), AvecDeplacement);
+        EXPECT_EQ(SelectionDe(banc.liste), (std::vector<std::int32_t>{7}));
+        const QPoint p = dedans ? banc.Centre(1, 5) : QPoint(400, -30);
+        banc.Bouger(p, ctrlAlt);
+        EXPECT_EQ(Fantome->Color(), dedans ? platform::clNavy : platform::clGreen);
+        banc.Relacher(p, ctrlAlt);
+        ASSERT_EQ(banc.deplacements.size(), 1u);
+        const auto& d = banc.deplacements.front();
+        EXPECT_EQ(d.Bouton, mbLeft);
+        EXPECT_EQ(d.Shift & (ssCtrl | ssAlt), ssCtrl | ssAlt);
+        EXPECT_EQ(QPoint(d.X, d.Y), p);
+        EXPECT_EQ(d.Cellule, (TListCoord{2, 3}));
+        EXPECT_TRUE(banc.suppressions.empty());
+        EXPECT_EQ(Fantome, nullptr);
+        EXPECT_EQ(banc.liste.ActionMode(), 0);
+    }
+}
+
+// The owner's permission handler opens a window of its own, and the user
+// lets go meanwhile: the press is over, so no drag starts after it.
+TEST(GlisserPourSupprimer, UnRelachementPendantLaDemandeDePermission)
+{
+    for (const bool dehors : {false, true}) {
+        SCOPED_TRACE(dehors ? "released outside" : "released on the list");
+        BancGlisser banc;
+        const QPoint appui = banc.Centre(2, 3);
+        const QPoint relache = dehors ? QPoint(-30, 50) : appui;
+        int demandes = 0;
+        banc.liste.SurRequeteSuppression = [&](TZokCustomList*, TListCoord) {
+            ++demandes;
+            QEventLoop boucle;
+            QTimer::singleShot(0, &boucle, [&] {
+                banc.Relacher(relache);
+                boucle.quit();
+            });
+            QTimer::singleShot(2000, &boucle, [&] {
+                ADD_FAILURE() << "the owner's window was still open";
+                boucle.quit();
+            });
+            boucle.exec();
+            return true;
+        };
+        banc.Appuyer(appui);
+        ASSERT_TRUE(Attendre([&] { return demandes == 1; }));
+        Attendre([] { return false; }, 50);
+        EXPECT_FALSE(banc.liste.GhostDragging());
+        EXPECT_EQ(Fantome, nullptr);
+        // Nothing of that press is left: moves and another release do nothing.
+        banc.Bouger(QPoint(-50, 50));
+        banc.Relacher(QPoint(-50, 50));
+        EXPECT_EQ(demandes, 1);
+        EXPECT_TRUE(banc.suppressions.empty());
+        EXPECT_EQ(Fantome, nullptr);
+    }
+}
+
+// One ghost for the whole program: the list whose drag loses it to another
+// list's drag, or is cancelled, drags nothing any more.
+TEST(GlisserPourSupprimer, UnGlisserAnnuleNeSupprimeRien)
+{
+    {
+        SCOPED_TRACE("another list's drag");
+        BancGlisser a;
+        BancGlisser b;
+        a.Tirer(3);
+        ASSERT_TRUE(a.liste.GhostDragging());
+        b.Tirer(4);
+        ASSERT_TRUE(b.FantomeVisible());
+        EXPECT_FALSE(a.liste.GhostDragging());
+        EXPECT_EQ(a.liste.DragCell(), (TListCoord{-1, -1}));
+        a.Relacher(QPoint(-30, 50));
+        EXPECT_TRUE(a.suppressions.empty());
+        EXPECT_TRUE(b.FantomeVisible());
+        b.Relacher(QPoint(-30, 50));
+        EXPECT_EQ(b.suppressions, (std::vector<TListCoord>{{2, 4}}));
+    }
+    {
+        SCOPED_TRACE("CancelDrag");
+        BancGlisser banc;
+        banc.Tirer(3);
+        ASSERT_TRUE(banc.FantomeVisible());
+        banc.liste.CancelDrag();
+        EXPECT_FALSE(banc.liste.GhostDragging());
+        EXPECT_EQ(Fantome, nullptr);
+        EXPECT_EQ(banc.liste.ActionMode(), 0);
+        banc.Bouger(QPoint(-30, 50));
+        banc.Relacher(QPoint(-30, 50));
+        EXPECT_TRUE(banc.suppressions.empty());
+    }
+    {
+        SCOPED_TRACE("CancelDrag of an armed press");
+        BancGlisser banc;
+        banc.Appuyer(banc.Centre(2, 3));
+        banc.liste.CancelDrag();
+        Attendre([] { return false; }, 450);
+        EXPECT_TRUE(banc.demandesSuppression.empty());
+        EXPECT_EQ(Fantome, nullptr);
+        banc.Relacher(banc.Centre(2, 3));
+    }
+}
