@@ -567,6 +567,35 @@ protected:
     // must not unwind through Qt's event loop.
     static void SansTraverserLaBoucle(const char* quoi, const std::function<void()>& f);
 
+    // --- The four actions' own state and helpers (VcllisteActions.cpp) ---
+    // The press timer stopped and freed: the press can no longer become a
+    // drag.
+    void LibererPressTimer();
+    // Before a drag or a hint creates the ghost: the list whose drag or hint
+    // holds it now has that cancelled, and this list holds it.
+    void PrendreLeFantome();
+    // Frees the ghost when this list holds it.
+    void LacherLeFantome();
+    bool FantomeAMoi() const;
+    bool AppliquerCouleursFantome();
+    // A client point in the coordinates of the whole list (border and bars
+    // included), and whether it lies on the list: the one test of both the
+    // ghost's colour and a deleting release.
+    platform::TPoint PointDeLaListe(int x, int y) const;
+    bool PointDansLaListe(int x, int y) const;
+    bool DansLaGrille(TListCoord cellule) const;
+    void FinDeBoucle();
+    bool EditerCellule(TColumnEditProc editProc, TListCoord cellule, std::int32_t& pas, bool& continuer);
+    void SelectionnerLigneEditee(std::int32_t row);
+    // Paint calls it last: the cell an edit procedure is editing is white.
+    void PeindreCelluleEnEdition();
+
+    TListCoord celluleTiree_{-1, -1};     // DragCell
+    TListCoord celluleEnEdition_{-1, -1}; // blanked under the editor
+    platform::TPoint pointeurFantome_;    // the drag's pointer, client coordinates
+    std::uint64_t numeroPression_ = 0;    // changes with every press armed or dropped
+    bool demandeEnCours_ = false;         // the drag's permission is being asked
+
 private:
     class ZoneClient;
     friend class ZoneClient;

@@ -201,6 +201,8 @@ void TZokCustomList::Paint(const QRegion& zone)
     if (info.GridBottom < info.AreaHeight)
         toile.FillRect(TRect{0, info.GridBottom, info.AreaWidth, info.AreaHeight});
 
+    PeindreCelluleEnEdition();
+
     if (!lignesXor_.empty()) {
         const platform::TPen stylo = toile.Pen;
         for (const LigneXor& ligne : lignesXor_) {
