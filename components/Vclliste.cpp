@@ -936,7 +936,7 @@ bool TZokCustomList::event(QEvent* evenement)
     } else if (evenement->type() == QEvent::FocusOut) {
         // The ghost never takes the focus; losing it ends this list's drag
         // or hint, ghost and state together.
-        if (Fantome != nullptr && Fantome->isVisible() && !Fantome->hasFocus() && (ghostDragging_ || hintShown_)) {
+        if (FantomeAMoi() && Fantome->isVisible() && !Fantome->hasFocus()) {
             captured_ = false;
             SansTraverserLaBoucle("la perte du focus", [this] { CancelDrag(); });
         }

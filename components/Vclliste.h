@@ -646,7 +646,6 @@ private:
     void finirDeplacementClavier(TListCoord nouveauCourant, TListCoord nouveauCoin, bool selectionner,
                                  bool deplacerAncre, std::int32_t hauteurPage);
     bool celluleAIndice(TListCoord cellule) const;
-    void arreterMinuteurAppui();
 
     std::unique_ptr<platform::Canvas> canvasRepos_;
     platform::Canvas* canvas_ = nullptr;

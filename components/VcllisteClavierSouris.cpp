@@ -367,6 +367,7 @@ void TZokCustomList::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
                 OnClick(this);
         }
     } else if (Button == mbRight && celluleAIndice(cellule)) {
+        PrendreLeFantome();
         CreateHintGhost(this);
         if (Fantome != nullptr) {
             const TListColumn* colonne = Column(ColumnIdAt(cellule.X + 1));
@@ -452,22 +453,12 @@ void TZokCustomList::MouseMove(TShiftState Shift, int X, int Y)
         OnMouseMove(this, Shift, X, Y);
 }
 
-void TZokCustomList::arreterMinuteurAppui()
-{
-    if (!pressTimer_)
-        return;
-    pressTimer_->stop();
-    // The release may come inside the tick's own call (an owner's dialog):
-    // the timer goes when control is back in the loop.
-    pressTimer_.release()->deleteLater();
-}
-
 void TZokCustomList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    arreterMinuteurAppui();
+    LibererPressTimer();
     if (Button == mbRight && hintShown_) {
         captured_ = false;
-        FreeGhost();
+        LacherLeFantome();
         hintShown_ = false;
         return;
     }

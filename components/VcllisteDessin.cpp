@@ -85,7 +85,7 @@ void TZokCustomList::InvalidateGrid()
 {
     // A ghost of this list's drag or hint would be left over stale cells:
     // the drag or hint ends with it. Another list's ghost is that list's.
-    if (Fantome != nullptr && Fantome->isVisible() && (ghostDragging_ || hintShown_)) {
+    if (FantomeAMoi() && Fantome->isVisible()) {
         captured_ = false;
         CancelDrag();
     }
