@@ -9,6 +9,7 @@
 #include "components/Vclfanto.h"
 
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -91,6 +92,37 @@ TEST(ListeSouris, LesCasDeSelection)
         EXPECT_EQ(banc.Nombre("OnClick"), 1) << c.quoi << ": every press on a data cell notifies a click";
         EXPECT_EQ(banc.Nombre("OnMouseDown"), 1) << c.quoi;
     }
+}
+
+// A selection change repaints the rows whose state changed and that show,
+// each over the whole width; the selected rows off screen cost nothing.
+TEST(ListeSouris, UnClicNeRepeintQueLesLignesEnCause)
+{
+    Banc banc(1000);
+    banc.liste.SetTopLeft(1, 500);
+    banc.Selectionner({2, 501, 503, 900});
+    struct Peintures : QObject {
+        QRegion zone;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                zone += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } peintures;
+    Patienter(50);
+    banc.liste.Client()->installEventFilter(&peintures);
+    banc.Cliquer(banc.Centre(2, 505));
+    ASSERT_TRUE(Attendre([&] { return !peintures.zone.isEmpty(); }));
+    Patienter(20);
+    for (const std::int32_t ligne : {501, 503, 505}) {
+        EXPECT_TRUE(peintures.zone.contains(banc.Centre(1, ligne))) << ligne;
+        EXPECT_TRUE(peintures.zone.contains(banc.Centre(4, ligne))) << ligne;
+        EXPECT_TRUE(peintures.zone.contains(banc.Centre(0, ligne))) << ligne << ": the whole width";
+    }
+    for (const std::int32_t ligne : {500, 502, 504, 506})
+        EXPECT_FALSE(peintures.zone.contains(banc.Centre(2, ligne))) << ligne;
+    EXPECT_FALSE(peintures.zone.contains(QPoint(5, 5))) << "the header row";
 }
 
 // Selected rows the owner has since removed do not stretch a Shift click's
