@@ -115,6 +115,7 @@ struct Banc {
         liste.OnMouseDown = [this](QObject*, TMouseButton b, TShiftState, int x, int y) {
             Noter("OnMouseDown " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
         };
+        liste.OnMouseMove = [this](QObject*, TShiftState, int, int) { Noter("OnMouseMove"); };
         liste.OnMouseUp = [this](QObject*, TMouseButton b, TShiftState, int, int) {
             Noter("OnMouseUp " + std::to_string(b));
         };

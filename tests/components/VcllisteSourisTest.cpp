@@ -153,6 +153,36 @@ TEST(ListeSouris, UnAppuiHorsDesLignesNeFaitRien)
     }
 }
 
+// The class library's capture: a press holds the mouse, and gives it up as
+// soon as the pointer leaves the cells with nothing under way. What follows
+// outside the list is then not the list's.
+TEST(ListeSouris, LaCaptureSePerdHorsDesCellules)
+{
+    {
+        Banc banc;
+        banc.Appuyer(banc.Centre(2, 2));
+        banc.Bouger(QPoint(-20, 40));
+        banc.Bouger(QPoint(-30, 40));
+        banc.Relacher(QPoint(-30, 40));
+        EXPECT_EQ(banc.Seulement({"OnMouse"}), (Journal{"OnMouseDown 0 " + std::to_string(banc.Centre(2, 2).x()) +
+                                                            "," + std::to_string(banc.Centre(2, 2).y()),
+                                                        "OnMouseMove"}));
+        // Back inside, the list has the mouse again.
+        banc.Bouger(banc.Centre(2, 3), Qt::NoButton);
+        EXPECT_EQ(banc.Nombre("OnMouseMove"), 2);
+    }
+    {
+        // A sizing keeps it: the release outside still ends the sizing.
+        Banc banc;
+        banc.liste.SetOptions(TListOptions(banc.liste.Options()).Include(goColSizing));
+        banc.Appuyer(QPoint(182, 10));
+        banc.Bouger(QPoint(400, 10));
+        banc.Relacher(QPoint(400, 10));
+        EXPECT_EQ(banc.liste.ListState(), lsNormal);
+        EXPECT_GT(banc.liste.ColWidths(2), 60);
+    }
+}
+
 // While an edit procedure runs (here with no editor open), a press starts
 // nothing: no selection, no loop, no drag, no notification.
 TEST(ListeSouris, PendantUneEditionUnAppuiNeFaitRien)
