@@ -6,11 +6,11 @@
 
 namespace orvane::test {
 
-bool Attendre(const std::function<bool()>& condition)
+bool Attendre(const std::function<bool()>& condition, int delaiMs)
 {
     QElapsedTimer chrono;
     chrono.start();
-    while (chrono.elapsed() < 3000) {
+    while (chrono.elapsed() < delaiMs) {
         QCoreApplication::processEvents();
         if (condition())
             return true;
