@@ -18,6 +18,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -544,7 +545,6 @@ struct BancGlisser {
         liste.activateWindow();
         EXPECT_TRUE(Attendre([this] { return liste.isActiveWindow() && liste.ScrollBarShown(1); }));
     }
-    ~BancGlisser() { FreeGhost(); }
 
     QPoint Centre(std::int32_t col, std::int32_t row) const
     {
@@ -815,6 +815,14 @@ TEST(GlisserPourSupprimer, UnGlisserAnnuleNeSupprimeRien)
         banc.Bouger(QPoint(-30, 50));
         banc.Relacher(QPoint(-30, 50));
         EXPECT_TRUE(banc.suppressions.empty());
+    }
+    {
+        SCOPED_TRACE("the list freed during its drag");
+        auto banc = std::make_unique<BancGlisser>();
+        banc->Tirer(3);
+        ASSERT_TRUE(banc->FantomeVisible());
+        banc.reset();
+        EXPECT_EQ(Fantome, nullptr);
     }
     {
         SCOPED_TRACE("CancelDrag of an armed press");
