@@ -1,8 +1,10 @@
 #include "components/Vclliste.h"
 
 #include "base/Outils.h"
+#include "components/Vclfanto.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QtGlobal>
 
@@ -181,6 +183,7 @@ TZokCustomList::TZokCustomList(QWidget* parent)
         QObject::connect(barre, &QAbstractSlider::actionTriggered, this,
                          [this, bar](int action) { actionBarre(bar, action); });
         QObject::connect(barre, &QAbstractSlider::sliderReleased, this, [this, bar] { barreRelachee(bar); });
+        barre->installEventFilter(this);
         barres_[bar] = barre;
     }
 
@@ -930,8 +933,28 @@ bool TZokCustomList::event(QEvent* evenement)
     if (evenement->type() == platform::EvenementCouleursSysteme()) {
         update();
         client_->update();
-    } else if (evenement->type() == QEvent::FocusIn || evenement->type() == QEvent::FocusOut) {
+    } else if (evenement->type() == QEvent::FocusIn) {
         RepaintBlock(SelectionRect());
+    } else if (evenement->type() == QEvent::FocusOut) {
+        // The ghost never takes the focus; losing it ends this list's drag
+        // or hint, ghost and state together.
+        if (FantomeAMoi() && Fantome->isVisible() && !Fantome->hasFocus()) {
+            captured_ = false;
+            SansTraverserLaBoucle("la perte du focus", [this] { CancelDrag(); });
+        }
+        RepaintBlock(SelectionRect());
+    } else if (evenement->type() == QEvent::KeyPress) {
+        if (evenementClavier(static_cast<QKeyEvent*>(evenement))) {
+            evenement->accept();
+            return true;
+        }
+    } else if (evenement->type() == QEvent::KeyRelease) {
+        if (OnKeyUp) {
+            auto* touche = static_cast<QKeyEvent*>(evenement);
+            std::uint16_t code = ToucheVirtuelle(touche->key());
+            const TShiftState shift = EtatShift(touche->modifiers(), Qt::NoButton);
+            SansTraverserLaBoucle("la touche", [&] { OnKeyUp(this, code, shift); });
+        }
     }
     return QWidget::event(evenement);
 }

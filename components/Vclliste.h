@@ -45,8 +45,10 @@
 #include <stdexcept>
 #include <vector>
 
+class QKeyEvent;
 class QPaintEvent;
 class QRegion;
+class QWheelEvent;
 class QScrollBar;
 
 namespace orvane {
@@ -89,6 +91,26 @@ inline constexpr TZokOptions AvecModification = 0x08; // a double click modifies
 inline constexpr TZokOptions SansSelection = 0x10;    // no row is ever selected
 inline constexpr TZokOptions AvecToggle = 0x20;       // with AvecMultiSelec, a click toggles
 inline constexpr TZokOptions AvecDeplacement = 0x40;  // a row may be moved by a Ctrl+Alt drag
+
+// Key codes of KeyDown and OnKeyDown: the Win32 virtual keys (a letter or a
+// digit is its upper-case character).
+inline constexpr std::uint16_t VK_BACK = 0x08;
+inline constexpr std::uint16_t VK_TAB = 0x09;
+inline constexpr std::uint16_t VK_RETURN = 0x0D;
+inline constexpr std::uint16_t VK_ESCAPE = 0x1B;
+inline constexpr std::uint16_t VK_SPACE = 0x20;
+inline constexpr std::uint16_t VK_PRIOR = 0x21;
+inline constexpr std::uint16_t VK_NEXT = 0x22;
+inline constexpr std::uint16_t VK_END = 0x23;
+inline constexpr std::uint16_t VK_HOME = 0x24;
+inline constexpr std::uint16_t VK_LEFT = 0x25;
+inline constexpr std::uint16_t VK_UP = 0x26;
+inline constexpr std::uint16_t VK_RIGHT = 0x27;
+inline constexpr std::uint16_t VK_DOWN = 0x28;
+inline constexpr std::uint16_t VK_INSERT = 0x2D;
+inline constexpr std::uint16_t VK_DELETE = 0x2E;
+// The key code of a Qt key; 0 for a key the list has no code for.
+std::uint16_t ToucheVirtuelle(int qtKey);
 
 // The picture of the creation row.
 enum TCreateBitmap : std::uint8_t { cbNone = 0, cbIndicators = 1, cbPlus = 2 };
@@ -433,8 +455,9 @@ protected:
     // The three changes of the selection the input makes, each under
     // RequeteSelection and each ending with DoSelection: Cell's row alone,
     // Cell's row added or removed, a range from Cell's row to the far end of
-    // the selection.
-    void SelectRow(TListCoord Cell);
+    // the selection. SelectRow is false when the row could not be selected
+    // (a fixed row, or RequeteSelection refused it) and nothing changed.
+    bool SelectRow(TListCoord Cell);
     void ToggleRowSelection(TListCoord Cell);
     void ExtendRowSelection(TListCoord Cell);
 
@@ -613,8 +636,16 @@ private:
     // press on the client area, dropped on release, or mid-press where the
     // press gives it up (the rest of that press is then ignored).
     bool captured_ = false;
-    // The vertical bar's wheel goes through the list's own line steps.
+    // What a high-resolution wheel turned short of a whole notch.
+    int resteMolette_ = 0;
+    // The bars' wheel goes through the list's own line steps.
     bool eventFilter(QObject* objet, QEvent* evenement) override;
+    bool evenementSouris(QEvent* evenement);
+    bool evenementClavier(QKeyEvent* evenement);
+    bool molette(int bar, QWheelEvent* evenement);
+    void finirDeplacementClavier(TListCoord nouveauCourant, TListCoord nouveauCoin, bool selectionner,
+                                 bool deplacerAncre, std::int32_t hauteurPage);
+    bool celluleAIndice(TListCoord cellule) const;
 
     std::unique_ptr<platform::Canvas> canvasRepos_;
     platform::Canvas* canvas_ = nullptr;

@@ -1,5 +1,7 @@
 #include "components/Vclliste.h"
 
+#include "components/Vclfanto.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -81,7 +83,12 @@ void TZokCustomList::RepaintSelectionChange(const TListRect& oldBlock)
 
 void TZokCustomList::InvalidateGrid()
 {
-    // A visible drag ghost is to be closed first; the list has no drags yet.
+    // A ghost of this list's drag or hint would be left over stale cells:
+    // the drag or hint ends with it. Another list's ghost is that list's.
+    if (FantomeAMoi() && Fantome->isVisible()) {
+        captured_ = false;
+        CancelDrag();
+    }
     if (SurAfficherInfos)
         SurAfficherInfos(this);
     Client()->update();

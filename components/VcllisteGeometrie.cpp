@@ -377,6 +377,17 @@ void ClampCell(TListCoord& cell, std::int32_t minX, std::int32_t minY, std::int3
         cell.Y = minY;
 }
 
+std::int32_t MovedIndex(std::int32_t index, std::int32_t from, std::int32_t to)
+{
+    if (index == from)
+        return to;
+    if (to < from && to <= index && index <= from)
+        return index + 1;
+    if (to > from && from <= index && index <= to)
+        return index - 1;
+    return index;
+}
+
 namespace {
 
 TListCoord DernierTopLeft(const TListShape& shape, const TListDrawInfo& info, std::int32_t derniereLigne)

@@ -266,6 +266,11 @@ void SizingStateAt(const TListShape& shape, std::int32_t x, std::int32_t y, std:
 // with no data row); the maximum is then tested first all the same.
 void ClampCell(TListCoord& cell, std::int32_t minX, std::int32_t minY, std::int32_t maxX, std::int32_t maxY);
 
+// Where a column (row) index lies after the column (row) at `from` moved to
+// `to`: `from` becomes `to`; an index between them, both ends in, moves one
+// towards `from`'s side; any other stays.
+std::int32_t MovedIndex(std::int32_t index, std::int32_t from, std::int32_t to);
+
 // --- Scrolling -------------------------------------------------------------
 
 // The thumb positions for the list's TopLeft: the scroll position scaled to
