@@ -12,6 +12,9 @@
 
 #include "components/Vclfanto.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRect>
 
@@ -37,6 +40,37 @@ constexpr TColor CouleurBlanc = 0xFFFFFF;
 constexpr TColor CouleurMarine = 0x800000;
 constexpr TColor CouleurRouge = 0x0000FF;
 constexpr TColor CouleurVert = 0x008000;
+
+// While the owner is asked whether a press may become a drag, watches for
+// the press ending where the list cannot see it: a modal window of the
+// owner's blocks the list's window, and the release then never reaches the
+// list; a release delivered elsewhere (to that window) ends the press too.
+class GuetteurDeRelachement : public QObject {
+public:
+    explicit GuetteurDeRelachement(QWidget* fenetre) : fenetre_(fenetre)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~GuetteurDeRelachement() override { QCoreApplication::instance()->removeEventFilter(this); }
+    GuetteurDeRelachement(const GuetteurDeRelachement&) = delete;
+    GuetteurDeRelachement& operator=(const GuetteurDeRelachement&) = delete;
+
+    bool Relache() const { return relache_; }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        if (evenement->type() == QEvent::MouseButtonRelease)
+            relache_ = relache_ || static_cast<const QMouseEvent*>(evenement)->button() == Qt::LeftButton;
+        else if (evenement->type() == QEvent::WindowBlocked && objet == fenetre_)
+            relache_ = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> fenetre_;
+    bool relache_ = false;
+};
 
 // An empty ghost text would give a ghost too narrow to see.
 QString TexteDuFantome(QString texte)
@@ -308,7 +342,9 @@ void TZokCustomList::StartGhostDrag()
 
     QPointer<TZokCustomList> vivante(this);
     bool permis = false;
+    bool relache = false;
     {
+        GuetteurDeRelachement guetteur(window());
         demandeEnCours_ = true;
         struct Fin {
             QPointer<TZokCustomList>& liste;
@@ -322,6 +358,7 @@ void TZokCustomList::StartGhostDrag()
             permis = RequeteSuppression(cellule);
         else if (mode == AvecDeplacement)
             permis = RequeteDeplacement(cellule);
+        relache = guetteur.Relache();
     }
     if (vivante == nullptr)
         return;
@@ -332,7 +369,7 @@ void TZokCustomList::StartGhostDrag()
     if (!memePression)
         return;
     LibererPressTimer();
-    if (!permis)
+    if (!permis || relache)
         return;
 
     PrendreLeFantome();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -781,6 +782,31 @@ TEST(GlisserPourSupprimer, UnRelachementPendantLaDemandeDePermission)
         EXPECT_TRUE(banc.suppressions.empty());
         EXPECT_EQ(Fantome, nullptr);
     }
+}
+
+// The owner's handler asks through a modal window: the list's window is
+// blocked meanwhile and the release the user makes there never reaches the
+// list, so the press cannot be trusted to be still held.
+TEST(GlisserPourSupprimer, UneFenetreModaleDansLaDemandeDePermission)
+{
+    BancGlisser banc;
+    int demandes = 0;
+    banc.liste.SurRequeteSuppression = [&](TZokCustomList*, TListCoord) {
+        ++demandes;
+        QDialog boite;
+        QTimer::singleShot(20, &boite, [&] { boite.accept(); });
+        QTimer::singleShot(2000, &boite, [&] {
+            ADD_FAILURE() << "the owner's window was still open";
+            boite.reject();
+        });
+        boite.exec();
+        return true;
+    };
+    banc.Appuyer(banc.Centre(2, 3));
+    ASSERT_TRUE(Attendre([&] { return demandes == 1; }));
+    Attendre([] { return false; }, 50);
+    EXPECT_FALSE(banc.liste.GhostDragging());
+    EXPECT_EQ(Fantome, nullptr);
 }
 
 // One ghost for the whole program: the list whose drag loses it to another
