@@ -140,12 +140,10 @@ void TZokCustomList::SelectionnerLigneEditee(std::int32_t row)
 {
     if ((zokOptions_ & SansSelection) != 0 || row < fixedRows_)
         return;
-    LongsetTemporaire ancienne;
-    CopierLongset(selection_, ancienne.Ensemble);
+    RepaintRows(selection_);
     ViderLongset(selection_);
     InclureDansLongset(static_cast<std::uint32_t>(row - fixedRows_ + 1), selection_);
-    UnionLongset(selection_, ancienne.Ensemble);
-    RepaintRows(ancienne.Ensemble);
+    RepaintRows(selection_);
 }
 
 // ---------------------------------------------------------------------------
@@ -183,7 +181,7 @@ void TZokCustomList::RunCreation(int x, int y)
             ClearSelection();
             bool aucuneEditee = true;
             std::int32_t i = 1;
-            while (continuer && i >= 1 && i <= ColumnCount()) {
+            while (continuer && i >= 1 && i <= ColumnCount() && static_cast<std::size_t>(i) <= editOrder_.size()) {
                 std::int32_t pas = 1;
                 const std::int32_t id = editOrder_[static_cast<std::size_t>(i - 1)];
                 const TListColumn* colonne = Column(id);
