@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 namespace orvane {
 
@@ -36,10 +35,6 @@ TListCoord LastGhostCell{-1, -1};
 QPointer<TZokCustomList> ListeDuFantome;
 
 constexpr TListCoord AucuneCellule{-1, -1};
-constexpr TColor CouleurBlanc = 0xFFFFFF;
-constexpr TColor CouleurMarine = 0x800000;
-constexpr TColor CouleurRouge = 0x0000FF;
-constexpr TColor CouleurVert = 0x008000;
 
 // While the owner is asked whether a press may become a drag, watches for
 // the press ending where the list cannot see it: a modal window of the
@@ -121,10 +116,10 @@ bool TZokCustomList::EditerCellule(TColumnEditProc editProc, TListCoord cellule,
 
 void TZokCustomList::PeindreCelluleEnEdition()
 {
-    if (celluleEnEdition_.X < 0 || !DansLaGrille(celluleEnEdition_))
+    if (!DansLaGrille(celluleEnEdition_))
         return;
     const platform::TBrush ancien = Canvas().Brush;
-    Canvas().Brush = platform::TBrush{CouleurBlanc, platform::TBrushStyle::bsSolid};
+    Canvas().Brush = platform::TBrush{platform::clWhite, platform::TBrushStyle::bsSolid};
     Canvas().FillRect(CellRect(celluleEnEdition_.X, celluleEnEdition_.Y));
     Canvas().Brush = ancien;
 }
@@ -394,13 +389,13 @@ void TZokCustomList::StartGhostDrag()
 
 void TZokCustomList::DefaultGhostColors(TColor& CouleurFond, TColor& CouleurForme)
 {
-    CouleurForme = CouleurBlanc;
+    CouleurForme = platform::clWhite;
     if (PointDansLaListe(pointeurFantome_.X, pointeurFantome_.Y))
-        CouleurFond = CouleurMarine;
+        CouleurFond = platform::clNavy;
     else if (actionMode_ == AvecSuppression)
-        CouleurFond = CouleurRouge;
+        CouleurFond = platform::clRed;
     else
-        CouleurFond = CouleurVert;
+        CouleurFond = platform::clGreen;
 }
 
 void TZokCustomList::DragMove(int x, int y, platform::TPoint screenPoint)

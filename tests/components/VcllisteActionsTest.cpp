@@ -476,6 +476,21 @@ TEST(BouclesDEdition, UneListeQuiRetrecitPendantUneEdition)
     }
 }
 
+// The window that holds the list is closed while an edit procedure runs
+// (the editor's loop ends when its list goes): the loop touches nothing of
+// the list once the procedure returns.
+TEST(BouclesDEdition, UneListeLibereePendantUneEdition)
+{
+    for (const bool creation : {true, false}) {
+        SCOPED_TRACE(creation ? "creation" : "modification");
+        auto banc = std::make_unique<Banc>();
+        Banc* b = banc.get();
+        b->script.Reponses = {Reponse{1, true, [&](TZokCustomList&) { banc.reset(); }}};
+        creation ? b->Creer() : b->Modifier(1, 3);
+        EXPECT_EQ(banc, nullptr);
+    }
+}
+
 // The cell an edit procedure works on is white under the editor, and only
 // while it runs.
 TEST(BouclesDEdition, LaCelluleEditeeEstBlanche)
