@@ -537,6 +537,34 @@ TEST(BouclesDEdition, AvecLEditeurDeCellules)
     EXPECT_EQ(ChampSaisie, nullptr);
     AuRepos(banc.liste);
 
+    // A press on the list closes the open edit as Enter would; it starts
+    // nothing else.
+    saisis.clear();
+    banc.journal.clear();
+    {
+        QWidget* client = banc.liste.Client();
+        const QPoint ailleurs = banc.Centre(3, 5);
+        const auto appuyer = [client, ailleurs](TChampsSaisieSimple* champ) {
+            QCoreApplication::postEvent(champ, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+            for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QCoreApplication::postEvent(client, new QMouseEvent(type, QPointF(ailleurs),
+                                                                    QPointF(client->mapToGlobal(ailleurs)),
+                                                                    Qt::LeftButton,
+                                                                    type == QEvent::MouseButtonPress
+                                                                        ? Qt::MouseButtons(Qt::LeftButton)
+                                                                        : Qt::MouseButtons(Qt::NoButton),
+                                                                    Qt::NoModifier));
+            }
+        };
+        PiloteDeChamps pilote({appuyer, Saisie({}, Qt::Key_Escape)});
+        banc.Creer();
+        EXPECT_TRUE(pilote.Termine());
+    }
+    EXPECT_EQ(saisis, (std::vector<std::string>{"0,1 a"}));
+    EXPECT_EQ(banc.Nombre("Click"), 0);
+    EXPECT_EQ(banc.liste.SelectionCount(), 0);
+    AuRepos(banc.liste);
+
     saisis.clear();
     banc.liste.AddToSelection(2);
     {
