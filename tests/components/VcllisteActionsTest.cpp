@@ -4,20 +4,24 @@
 
 #include "components/Vclliste.h"
 
+#include "components/Saisies.h"
 #include "components/Vclfanto.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -408,6 +412,173 @@ TEST(BoucleDeModification, SansSelectionAucuneLigneNEstSelectionnee)
 }
 
 // ---------------------------------------------------------------------------
+// The mouse starts the loops
+
+TEST(BouclesDEdition, UnClicSurLaLigneDeCreationEtUnDoubleClicSurUneLigne)
+{
+    Banc banc;
+    banc.liste.show();
+    banc.liste.activateWindow();
+    ASSERT_TRUE(Attendre([&] { return banc.liste.isActiveWindow(); }));
+    QWidget* client = banc.liste.Client();
+    const auto souris = [&](QEvent::Type type, QPoint p) {
+        const Qt::MouseButtons boutons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(p), QPointF(client->mapToGlobal(p)), Qt::LeftButton, boutons, Qt::NoModifier);
+        QApplication::sendEvent(client, &e);
+    };
+
+    banc.script.Reponses = {Reponse{}, Stop()};
+    souris(QEvent::MouseButtonPress, banc.Centre(2, 1));
+    souris(QEvent::MouseButtonRelease, banc.Centre(2, 1));
+    ASSERT_EQ(banc.script.Appels.size(), 2u);
+    EXPECT_EQ(banc.script.Appels[0].Mode, AvecCreation);
+    EXPECT_EQ(banc.script.Colonnes(), (std::vector<std::int32_t>{0, 1}));
+    AuRepos(banc.liste);
+
+    banc.script.Appels.clear();
+    banc.journal.clear();
+    banc.script.Reponses = {Reponse{}, Stop()};
+    const QPoint p = banc.Centre(2, 4);
+    souris(QEvent::MouseButtonPress, p);
+    souris(QEvent::MouseButtonRelease, p);
+    souris(QEvent::MouseButtonDblClick, p);
+    souris(QEvent::MouseButtonRelease, p);
+    EXPECT_EQ(banc.script.Lignes(), (std::vector<std::int32_t>{4, 5}));
+    EXPECT_EQ(banc.script.Appels[0].Selection, (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(banc.script.Appels[0].Mode, AvecModification);
+    EXPECT_EQ(banc.Nombre("Modification"), 1);
+    EXPECT_EQ(banc.Nombre("DblClick"), 1);
+    AuRepos(banc.liste);
+}
+
+// ---------------------------------------------------------------------------
+// The loops with the real cell editor
+
+namespace {
+
+// Plays one step on each edit's field as it opens; the watchdog fails the
+// test and ends the open edit instead of hanging.
+class PiloteDeChamps {
+public:
+    explicit PiloteDeChamps(std::vector<std::function<void(TChampsSaisieSimple*)>> etapes)
+        : etapes_(etapes.begin(), etapes.end())
+    {
+        tic_.setInterval(5);
+        QObject::connect(&tic_, &QTimer::timeout, [this] {
+            if (ChampSaisie == nullptr || ChampSaisie == dernier_ || etapes_.empty())
+                return;
+            dernier_ = ChampSaisie;
+            const auto etape = etapes_.front();
+            etapes_.pop_front();
+            etape(ChampSaisie);
+        });
+        tic_.start();
+        garde_.setSingleShot(true);
+        QObject::connect(&garde_, &QTimer::timeout, [this] {
+            ADD_FAILURE() << "an edit was still open with " << etapes_.size() << " steps left";
+            etapes_.clear();
+            if (ChampSaisie != nullptr)
+                ChampSaisie->AjouterEtat(SaisieNonValidee);
+        });
+        garde_.start(5000);
+    }
+    bool Termine() const { return etapes_.empty(); }
+
+private:
+    std::deque<std::function<void(TChampsSaisieSimple*)>> etapes_;
+    QPointer<TChampsSaisieSimple> dernier_;
+    QTimer tic_;
+    QTimer garde_;
+};
+
+std::function<void(TChampsSaisieSimple*)> Saisie(const QString& texte, int touche)
+{
+    return [texte, touche](TChampsSaisieSimple* champ) {
+        const auto poster = [champ](int code, const QString& t) {
+            QCoreApplication::postEvent(champ, new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier, t));
+            QCoreApplication::postEvent(champ, new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier, t));
+        };
+        for (QChar c : texte)
+            poster(c.toUpper().unicode(), QString(c));
+        poster(touche, touche == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r"));
+    };
+}
+
+} // namespace
+
+// As the user administration edits: each edit procedure opens the editor on
+// its cell and goes on while the user validates.
+TEST(BouclesDEdition, AvecLEditeurDeCellules)
+{
+    Banc banc({0, 1, 2, 3});
+    std::vector<std::string> saisis;
+    const TColumnEditProc saisir = [&](TZokCustomList* l, std::int32_t col, std::int32_t row, std::int32_t&,
+                                       bool& continuer) {
+        EXPECT_TRUE(l->Editing());
+        QString texte;
+        if (SaisirCellule(l, 0, col, row, 20, false, true, texte))
+            saisis.push_back(std::to_string(col) + "," + std::to_string(row) + " " + texte.toStdString());
+        else
+            continuer = false;
+    };
+    for (std::int32_t id : {1, 2})
+        const_cast<TListColumn*>(banc.liste.Column(id))->EditProc = saisir;
+    banc.liste.show();
+    banc.liste.activateWindow();
+    ASSERT_TRUE(Attendre([&] { return banc.liste.isActiveWindow(); }));
+
+    {
+        PiloteDeChamps pilote({Saisie(QStringLiteral("dupont"), Qt::Key_Return),
+                               Saisie(QStringLiteral("jean"), Qt::Key_Return), Saisie({}, Qt::Key_Escape)});
+        banc.Creer();
+        EXPECT_TRUE(pilote.Termine());
+    }
+    EXPECT_EQ(saisis, (std::vector<std::string>{"0,1 dupont", "1,1 jean"}));
+    EXPECT_EQ(ChampSaisie, nullptr);
+    AuRepos(banc.liste);
+
+    // A press on the list closes the open edit as Enter would; it starts
+    // nothing else.
+    saisis.clear();
+    banc.journal.clear();
+    {
+        QWidget* client = banc.liste.Client();
+        const QPoint ailleurs = banc.Centre(3, 5);
+        const auto appuyer = [client, ailleurs](TChampsSaisieSimple* champ) {
+            QCoreApplication::postEvent(champ, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+            for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QCoreApplication::postEvent(client, new QMouseEvent(type, QPointF(ailleurs),
+                                                                    QPointF(client->mapToGlobal(ailleurs)),
+                                                                    Qt::LeftButton,
+                                                                    type == QEvent::MouseButtonPress
+                                                                        ? Qt::MouseButtons(Qt::LeftButton)
+                                                                        : Qt::MouseButtons(Qt::NoButton),
+                                                                    Qt::NoModifier));
+            }
+        };
+        PiloteDeChamps pilote({appuyer, Saisie({}, Qt::Key_Escape)});
+        banc.Creer();
+        EXPECT_TRUE(pilote.Termine());
+    }
+    EXPECT_EQ(saisis, (std::vector<std::string>{"0,1 a"}));
+    EXPECT_EQ(banc.Nombre("Click"), 0);
+    EXPECT_EQ(banc.liste.SelectionCount(), 0);
+    AuRepos(banc.liste);
+
+    saisis.clear();
+    banc.liste.AddToSelection(2);
+    {
+        PiloteDeChamps pilote({Saisie(QStringLiteral("x"), Qt::Key_Return), Saisie({}, Qt::Key_Escape)});
+        banc.Modifier(1, 3);
+        EXPECT_TRUE(pilote.Termine());
+    }
+    EXPECT_EQ(saisis, (std::vector<std::string>{"1,3 x"}));
+    EXPECT_EQ(SelectionDe(banc.liste), (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(banc.liste.Current(), (TListCoord{1, 4}));
+    AuRepos(banc.liste);
+}
+
+// ---------------------------------------------------------------------------
 // Both loops: every way out puts the list back
 
 TEST(BouclesDEdition, UneExceptionRemetLaListeEnEtat)
@@ -471,6 +642,21 @@ TEST(BouclesDEdition, UneListeQuiRetrecitPendantUneEdition)
         EXPECT_NO_THROW(banc.Creer());
         AuRepos(banc.liste);
         EXPECT_EQ(banc.liste.Current(), (TListCoord{1, 4}));
+    }
+}
+
+// The window that holds the list is closed while an edit procedure runs
+// (the editor's loop ends when its list goes): the loop touches nothing of
+// the list once the procedure returns.
+TEST(BouclesDEdition, UneListeLibereePendantUneEdition)
+{
+    for (const bool creation : {true, false}) {
+        SCOPED_TRACE(creation ? "creation" : "modification");
+        auto banc = std::make_unique<Banc>();
+        Banc* b = banc.get();
+        b->script.Reponses = {Reponse{1, true, [&](TZokCustomList&) { banc.reset(); }}};
+        creation ? b->Creer() : b->Modifier(1, 3);
+        EXPECT_EQ(banc, nullptr);
     }
 }
 
@@ -544,7 +730,6 @@ struct BancGlisser {
         liste.activateWindow();
         EXPECT_TRUE(Attendre([this] { return liste.isActiveWindow() && liste.ScrollBarShown(1); }));
     }
-    ~BancGlisser() { FreeGhost(); }
 
     QPoint Centre(std::int32_t col, std::int32_t row) const
     {
@@ -783,6 +968,31 @@ TEST(GlisserPourSupprimer, UnRelachementPendantLaDemandeDePermission)
     }
 }
 
+// The owner's handler asks through a modal window: the list's window is
+// blocked meanwhile and the release the user makes there never reaches the
+// list, so the press cannot be trusted to be still held.
+TEST(GlisserPourSupprimer, UneFenetreModaleDansLaDemandeDePermission)
+{
+    BancGlisser banc;
+    int demandes = 0;
+    banc.liste.SurRequeteSuppression = [&](TZokCustomList*, TListCoord) {
+        ++demandes;
+        QDialog boite;
+        QTimer::singleShot(20, &boite, [&] { boite.accept(); });
+        QTimer::singleShot(2000, &boite, [&] {
+            ADD_FAILURE() << "the owner's window was still open";
+            boite.reject();
+        });
+        boite.exec();
+        return true;
+    };
+    banc.Appuyer(banc.Centre(2, 3));
+    ASSERT_TRUE(Attendre([&] { return demandes == 1; }));
+    Attendre([] { return false; }, 50);
+    EXPECT_FALSE(banc.liste.GhostDragging());
+    EXPECT_EQ(Fantome, nullptr);
+}
+
 // One ghost for the whole program: the list whose drag loses it to another
 // list's drag, or is cancelled, drags nothing any more.
 TEST(GlisserPourSupprimer, UnGlisserAnnuleNeSupprimeRien)
@@ -815,6 +1025,14 @@ TEST(GlisserPourSupprimer, UnGlisserAnnuleNeSupprimeRien)
         banc.Bouger(QPoint(-30, 50));
         banc.Relacher(QPoint(-30, 50));
         EXPECT_TRUE(banc.suppressions.empty());
+    }
+    {
+        SCOPED_TRACE("the list freed during its drag");
+        auto banc = std::make_unique<BancGlisser>();
+        banc->Tirer(3);
+        ASSERT_TRUE(banc->FantomeVisible());
+        banc.reset();
+        EXPECT_EQ(Fantome, nullptr);
     }
     {
         SCOPED_TRACE("CancelDrag of an armed press");
