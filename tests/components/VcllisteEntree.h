@@ -5,14 +5,13 @@
 // events sent to it as Qt would deliver them.
 
 #include "components/Vclliste.h"
+#include "support/Attente.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QThread>
 #include <QWheelEvent>
 
 #include <functional>
@@ -22,18 +21,7 @@
 
 namespace orvane::essai {
 
-inline bool Attendre(const std::function<bool()>& condition, int ms = 3000)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    while (chrono.elapsed() < ms) {
-        QCoreApplication::processEvents();
-        if (condition())
-            return true;
-        QThread::msleep(2);
-    }
-    return condition();
-}
+using test::Attendre;
 
 // Lets the loop run for a while, whatever happens.
 inline void Patienter(int ms)
@@ -45,9 +33,6 @@ inline void Patienter(int ms)
 class ListeEntree : public TZokStringList {
 public:
     using TZokStringList::TZokStringList;
-    using TZokCustomList::ExtendRowSelection;
-    using TZokCustomList::SelectRow;
-    using TZokCustomList::ToggleRowSelection;
     void Editer(bool oui) { editing_ = oui; }
     void Mode(TZokOptions mode) { actionMode_ = mode; }
 };
