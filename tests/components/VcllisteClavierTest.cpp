@@ -12,13 +12,6 @@
 using namespace orvane;
 using namespace orvane::essai;
 
-namespace {
-
-using Lignes = std::vector<std::int32_t>;
-using Journal = std::vector<std::string>;
-
-} // namespace
-
 // One key, in full: the class library's key-down, the selection, the
 // current cell (its notifications), then the typed character.
 TEST(ListeClavier, UneToucheDansLOrdre)

@@ -23,6 +23,9 @@ namespace orvane::essai {
 
 using test::Attendre;
 
+using Lignes = std::vector<std::int32_t>;
+using Journal = std::vector<std::string>;
+
 // Lets the loop run for a while, whatever happens.
 inline void Patienter(int ms)
 {

@@ -16,13 +16,6 @@
 using namespace orvane;
 using namespace orvane::essai;
 
-namespace {
-
-using Lignes = std::vector<std::int32_t>;
-using Journal = std::vector<std::string>;
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Presses on data rows and the selection
 
