@@ -270,7 +270,7 @@ void TZokCustomList::finirDeplacementClavier(TListCoord nouveauCourant, TListCoo
     if (nouveauCoin != topLeft_)
         SetTopLeft(nouveauCoin.X, nouveauCoin.Y);
     geometrie::ClampCell(nouveauCourant, fixedCols_, fixedRows_, colCount_ - 1, rowCount_ - 1);
-    if (nouveauCourant.X != current_.X || (nouveauCourant.Y != current_.Y && !CanEdit()))
+    if (colCount_ > 0 && (nouveauCourant.X != current_.X || (nouveauCourant.Y != current_.Y && !CanEdit())))
         FocusCell(nouveauCourant.X, nouveauCourant.Y, deplacerAncre);
     if (isVisible() && isEnabled())
         setFocus(Qt::OtherFocusReason);
@@ -631,9 +631,12 @@ bool TZokCustomList::evenementClavier(QKeyEvent* evenement)
     // Tab moves the focus on unless the list takes it.
     if (tabulation && !options_.Contains(goTabs))
         return false;
-    const bool toucheDeDialogue = touche == Qt::Key_Return || touche == Qt::Key_Enter || touche == Qt::Key_Escape;
-    // The form's default and cancel buttons see Enter and Escape first.
-    if (toucheDeDialogue && DistribuerToucheDialogue(window(), evenement))
+    const bool entree = touche == Qt::Key_Return || touche == Qt::Key_Enter;
+    const bool toucheDeDialogue = entree || touche == Qt::Key_Escape;
+    // The form's default and cancel buttons see Enter and Escape first,
+    // unless the list wants Enter itself (while it edits).
+    const bool voulue = entree && options_.Contains(goEditing);
+    if (toucheDeDialogue && !voulue && DistribuerToucheDialogue(window(), evenement))
         return true;
 
     std::uint16_t code = ToucheVirtuelle(touche);

@@ -157,6 +157,30 @@ TEST(ListeClavier, Echap)
     banc.liste.setParent(nullptr);
 }
 
+// The form's cancel and default buttons take Escape and Enter before the
+// list sees them.
+TEST(ListeClavier, LesBoutonsDeLaFichePassentDAbord)
+{
+    QWidget fiche;
+    Banc banc;
+    banc.liste.setParent(&fiche);
+    auto* annuler = new TZokSpeedButton(&fiche);
+    annuler->SetCancel(true);
+    auto* ok = new TZokSpeedButton(&fiche);
+    ok->SetDefault(true);
+    int clics = 0;
+    annuler->OnClick = [&](QObject*) { ++clics; };
+    ok->OnClick = [&](QObject*) { ++clics; };
+    fiche.show();
+    banc.liste.SetZokOptions(AvecMultiSelec | AvecCreation);
+    banc.journal.clear();
+    banc.Touche(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    banc.Touche(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(clics, 2);
+    EXPECT_EQ(banc.Seulement({"OnKeyDown", "OnKeyPress", "SurSelection"}), Journal{});
+    banc.liste.setParent(nullptr);
+}
+
 // A selected row the owner has since removed is no target: the key reaches
 // a row that exists.
 TEST(ListeClavier, LaCibleResteDansLesLignes)
