@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -314,6 +315,9 @@ void TZokCustomList::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
     const TListCoord cellule = CellAtPoint(X, Y);
     bool deplacementCommence = false;
+    // The loops run the owner's edit procedures, which may close the form
+    // and free the list.
+    const QPointer<TZokCustomList> vivante(this);
     if (Button == mbLeft) {
         TListDrawInfo fixe;
         geometrie::SizingStateAt(Forme(), X, Y, ClientWidth(), ClientHeight(), listState_, sizingIndex_, sizingPos_,
@@ -330,9 +334,13 @@ void TZokCustomList::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
             if (!LigneSelectionnee(cellule.Y))
                 SelectRow(cellule);
             RunModification(X, Y);
+            if (vivante == nullptr)
+                return;
         } else if (cellule.X < fixedCols_ || cellule.Y < fixedRows_) {
             if (LigneDeCreation(cellule.Y) && editable_) {
                 RunCreation(X, Y);
+                if (vivante == nullptr)
+                    return;
             } else {
                 if (cellule.X < fixedCols_ && cellule.Y >= fixedRows_ && options_.Contains(goRowMoving)) {
                     listState_ = lsRowMoving;
@@ -473,8 +481,9 @@ void TZokCustomList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         // Only a deletion or move press ends as a drop; anything else left a
         // stray drag state behind, which is dropped.
         if (actionMode_ == AvecSuppression || actionMode_ == AvecDeplacement) {
+            const QPointer<TZokCustomList> vivante(this);
             DragRelease(Button, Shift, X, Y);
-            if (OnMouseUp)
+            if (vivante != nullptr && OnMouseUp)
                 OnMouseUp(this, Button, Shift, X, Y);
             return;
         }
@@ -596,6 +605,7 @@ bool TZokCustomList::evenementSouris(QEvent* evenement)
     const TMouseButton bouton = BoutonSouris(souris->button());
     const TShiftState shift = EtatShift(souris->modifiers(), souris->buttons());
     const bool dehors = !Client()->rect().contains(point);
+    const QPointer<TZokCustomList> vivante(this);
     switch (evenement->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -615,7 +625,7 @@ bool TZokCustomList::evenementSouris(QEvent* evenement)
     case QEvent::MouseButtonRelease:
         if (captured_ || !dehors)
             SansTraverserLaBoucle("le relâchement", [&] { MouseUp(bouton, shift, point.x(), point.y()); });
-        if (souris->buttons() == Qt::NoButton)
+        if (vivante != nullptr && souris->buttons() == Qt::NoButton)
             captured_ = false;
         break;
     default:

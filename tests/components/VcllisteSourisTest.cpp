@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -276,6 +277,43 @@ TEST(ListeSouris, LeDoubleClicModifie)
     banc.DoubleCliquer(banc.Centre(2, 6));
     EXPECT_TRUE(editions.empty());
     EXPECT_EQ(banc.Selection(), Lignes{6});
+}
+
+// An edit procedure may close the form and free the list: the press that
+// started the loop touches nothing of it afterwards.
+TEST(ListeSouris, UneBoucleQuiLibereLaListe)
+{
+    for (const bool creation : {true, false}) {
+        auto* liste = new TZokStringList;
+        QPointer<TZokStringList> garde(liste);
+        const TColumnEditProc liberer = [&](TZokCustomList* l, std::int32_t, std::int32_t, std::int32_t&, bool&) {
+            delete l;
+        };
+        for (int i = 0; i < 3; ++i)
+            liste->AddColumn(QString::number(i + 1), 60, {}, {}, {}, liberer, {});
+        liste->SetFixedRows(2);
+        liste->SetZokOptions(AvecCreation | AvecModification);
+        liste->SetDataRowCount(5, 1);
+        liste->show();
+        ASSERT_TRUE(Attendre([&] { return liste->HandleAllocated(); }));
+        int appuis = 0;
+        liste->OnMouseDown = [&](QObject*, TMouseButton, TShiftState, int, int) { ++appuis; };
+        const platform::TRect r = liste->CellRect(1, creation ? 1 : 3);
+        const QPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QWidget* client = liste->Client();
+        const auto envoyer = [&](QEvent::Type type, Qt::MouseButtons boutons) {
+            QMouseEvent e(type, QPointF(p), QPointF(client->mapToGlobal(p)), Qt::LeftButton, boutons, Qt::NoModifier);
+            QApplication::sendEvent(client, &e);
+        };
+        if (!creation) {
+            envoyer(QEvent::MouseButtonPress, Qt::LeftButton);
+            envoyer(QEvent::MouseButtonRelease, Qt::NoButton);
+        }
+        envoyer(creation ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick, Qt::LeftButton);
+        EXPECT_TRUE(garde.isNull()) << creation;
+        EXPECT_EQ(appuis, creation ? 0 : 1) << "only the first press of the double click got through";
+        delete garde.data();
+    }
 }
 
 // ---------------------------------------------------------------------------
