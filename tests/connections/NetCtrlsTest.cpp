@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 
 #include <fcntl.h>
@@ -837,6 +838,136 @@ TEST_F(PassageTest, AWorkstationThatConfirmsBetweenSweepsStays)
         EXPECT_EQ(ConnexionDe(Octets, 0).Actif, 0);
         Confirmer(1.0);
     }
+}
+
+// Killed in the middle of a write that moves records, the server must lose
+// nothing it keeps: whatever record boundary the write stops at, the file
+// holds every kept ident, at worst twice, and the next load keeps each once.
+TEST_F(PassageTest, AWriteStoppedAtAnyRecordBoundaryLosesNothingItKeeps)
+{
+    struct Cas {
+        const char* Nom;
+        std::vector<TypeConnexion> Connexions;
+        std::vector<double> Gardes;
+        bool (*Ecrire)();
+    };
+    const Cas Tous[] = {
+        {"sweep",
+         {Connexion("MOD", 1.0, EtatModification, 0), Connexion("CON", 2.0, EtatConsultation, 1),
+          Connexion("CON", 3.0, EtatDemandeConsultation), Connexion("MOD", 4.0, EtatModification, 1),
+          Connexion("CON", 5.0, EtatConsultation, 0), Connexion("PRI", 6.0, EtatConsultation, 1)},
+         {2.0, 3.0, 4.0, 6.0},
+         [] {
+             CompteurPassages = PassagesEntreBalayages;
+             return TraiterConnexions();
+         }},
+        {"start-up dropping a duplicated ident",
+         {Connexion("MOD", 1.0, EtatModification, 1), Connexion("CON", 1.0, EtatConsultation, 1),
+          Connexion("CON", 2.0, EtatConsultation, 1), Connexion("PRI", 3.0, EtatConsultation, 1)},
+         {1.0, 2.0, 3.0},
+         DemarrerServeur},
+    };
+
+    // The write stops at its Arret-th record boundary of the new content,
+    // in whatever order it writes: nothing after that reaches the file.
+    static std::vector<off_t> Bornes;
+    static int Arret;
+    static int Franchies;
+    static QString Nom;
+    Nom = QFileInfo(Chemin).canonicalFilePath();
+    if (Nom.isEmpty())
+        Nom = QFileInfo(Dossier.path()).canonicalFilePath() + "/Orvane.Aut";
+    test::AppelsTemporaires Coupure(
+        {{},
+         [](int d, const void* b, size_t n) -> ssize_t {
+             if (test::CheminDuDescripteur(d) != Nom)
+                 return ::write(d, b, n);
+             if (Franchies >= Arret) {
+                 errno = EIO;
+                 return -1;
+             }
+             const off_t Debut = ::lseek(d, 0, SEEK_CUR);
+             for (const off_t Borne : Bornes) {
+                 if (Borne > Debut && Borne <= Debut + static_cast<off_t>(n) && ++Franchies == Arret)
+                     return ::write(d, b, static_cast<size_t>(Borne - Debut));
+             }
+             return ::write(d, b, n);
+         },
+         {}});
+
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        ImageFichier Avant;
+        Avant.Utilisateurs = Utilisateurs;
+        Avant.Connexions = C.Connexions;
+        Bornes = {TailleEntete};
+        for (std::size_t i = 1; i <= Utilisateurs.size(); ++i)
+            Bornes.push_back(Bornes.back() + TailleUtilisateur);
+        for (std::size_t j = 1; j <= C.Gardes.size(); ++j)
+            Bornes.push_back(Bornes.back() + TailleConnexion);
+
+        for (Arret = 1;; ++Arret) {
+            SCOPED_TRACE(Arret);
+            Ecrire(Avant.Octets());
+            ServeurSurFichier();
+            Franchies = 0;
+            const bool Ecrit = C.Ecrire();
+            if (Franchies < Arret) {
+                EXPECT_TRUE(Ecrit) << "the write that was not stopped";
+                break;
+            }
+
+            const QByteArray Octets = Lire();
+            const TypeEntete E = EnteteDe(Octets);
+            ASSERT_EQ(E.NbUtilisateurs, Utilisateurs.size());
+            std::map<double, int> Fois;
+            for (int i = 0; i < E.NbConnexions; ++i)
+                ++Fois[ConnexionDe(Octets, i).Ident];
+            for (const auto& [Ident, N] : Fois)
+                EXPECT_LE(N, 2) << Ident;
+
+            ASSERT_TRUE(DebutAccesReseau(true));
+            EXPECT_EQ(NombreRecords(TableUtilisateurs), Utilisateurs.size());
+            for (const double Ident : C.Gardes) {
+                ConnexionCourante().Ident = Ident;
+                ChercherCle(TableConnexions, 1);
+                EXPECT_EQ(StatutTable, StatutTrouve) << Ident << " lost";
+            }
+            FinAccesReseau(false);
+        }
+        EXPECT_GT(Arret, static_cast<int>(Bornes.size())) << "every boundary was a stopping point";
+    }
+}
+
+// Where the counts change, the records reach the disk before the header
+// that counts them; a write that keeps the counts flushes once.
+TEST_F(PassageTest, NewCountsReachTheDiskAfterTheRecordsTheyCount)
+{
+    static QString Nom;
+    static std::string Suite;
+    test::AppelsTemporaires Journal({{},
+                                     [](int d, const void* b, size_t n) -> ssize_t {
+                                         if (test::CheminDuDescripteur(d) == Nom)
+                                             Suite += ::lseek(d, 0, SEEK_CUR) == 0 ? 'H' : 'R';
+                                         return ::write(d, b, n);
+                                     },
+                                     [](int d) {
+                                         if (test::CheminDuDescripteur(d) == Nom)
+                                             Suite += 'S';
+                                         return ::fsync(d);
+                                     }});
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = {Connexion("CON", 1.0, EtatConsultation, 0), Connexion("CON", 2.0, EtatDemandeConsultation)};
+    Ecrire(Image.Octets());
+    Nom = QFileInfo(Chemin).canonicalFilePath();
+
+    ASSERT_TRUE(TraiterConnexions());
+    EXPECT_EQ(Suite, "RHS") << "an ordinary pass";
+    Suite.clear();
+    CompteurPassages = PassagesEntreBalayages;
+    ASSERT_TRUE(TraiterConnexions());
+    EXPECT_EQ(Suite, "RSHS") << "a sweep that removes a record";
 }
 
 TEST_F(PassageTest, APassThatCannotRunChangesNothing)
