@@ -360,18 +360,21 @@ bool EcrireFichierReseau()
     const std::vector<std::uint8_t>& Image = ImageFichierReseau();
     platform::FichierVerrouille& Fichier = *FluxReseau.Flux;
 
-    // The records first, the header last. Records that move (a record
-    // removed, a duplicate dropped) only ever move towards the start of the
-    // file, so a write stopped anywhere (the program killed, the disk full)
-    // leaves the old counts over records that are whole: moved, or not yet
-    // moved, or both, and a load keeps the first of two equal idents. New
-    // records past the old counts stay unread until the header counts them.
+    // The records first, the header last. A connection that moves (one
+    // removed before it, a duplicate dropped) only ever moves towards the
+    // start of the file, so a write stopped at any record (the program
+    // killed, the disk full) leaves the old counts over records that are
+    // whole: moved, not yet moved, or both, and a load keeps the first of two
+    // equal idents. New records past the old counts stay unread until the
+    // header counts them. (Users dropped at a start-up shift the connections
+    // by a user's size, which no order of writing can make safe.)
     const std::int64_t Records = static_cast<std::int64_t>(Image.size()) - TailleEntete;
     if (Fichier.Positionner(TailleEntete, platform::FichierVerrouille::Origine::Debut) != TailleEntete ||
         Fichier.Ecrire(Image.data() + TailleEntete, Records) != Records)
         return false;
-    // New counts must not reach the disk before the records they count, as
-    // the page cache may well have it after a power cut.
+    // The page cache goes to disk in any order: where the counts change, the
+    // records are flushed first, so that a power cut cannot leave new counts
+    // over old records.
     TypeEntete Nouvelle;
     std::memcpy(&Nouvelle, Image.data(), sizeof Nouvelle);
     const bool ComptesChanges = Nouvelle.NbUtilisateurs != ComptesSurDisque.NbUtilisateurs ||

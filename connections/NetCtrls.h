@@ -214,8 +214,9 @@ bool LireFichierReseau();
 
 // Writes Entete and both tables over the open file: the records from byte
 // 112 first, the header last, then flushes; the file is never truncated.
-// Stopped anywhere, the write leaves the old header over whole records. False
-// when any of it failed.
+// Stopped at any record, a write that removes connections leaves the old
+// header over whole records, at worst one of them twice. False when any of
+// it failed.
 bool EcrireFichierReseau();
 
 // The format words 2, 2, 3 and the counts of the tables; the reserved bytes
