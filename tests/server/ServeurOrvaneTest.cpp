@@ -186,6 +186,17 @@ protected:
         ASSERT_EQ(F.write(Octets), Octets.size());
     }
 
+    // A control file without records, held by a workstation for longer than
+    // the server waits for it; its bytes.
+    QByteArray TenirUnFichierSansEnregistrement()
+    {
+        TypeEntete Entete{2, 2, 0, 0, 3, {}};
+        EcrireControle(QByteArray(reinterpret_cast<const char*>(&Entete), sizeof Entete));
+        QProcess* Verrou = LancerPoste({QStringLiteral("--tenir"), QStringLiteral("60000")});
+        EXPECT_FALSE(AttendreLigne(Verrou, QStringLiteral("verrou"), 20000).isEmpty());
+        return LireControle();
+    }
+
     QTemporaryDir Dossier;
     QString Programme;
     QString ControlFile;
@@ -317,13 +328,8 @@ TEST_F(ServeurBoutEnBout, AnswersAWorkstationOnceAPassAndRunsOncePerDesktop)
 
 TEST_F(ServeurBoutEnBout, ControlFileThatStaysLockedIsReportedAndFailsTheRun)
 {
-    // An empty control file held by a workstation for longer than the
-    // server waits for it.
-    TypeEntete Entete{2, 2, 0, 0, 3, {}};
-    EcrireControle(QByteArray(reinterpret_cast<const char*>(&Entete), sizeof Entete));
-    QProcess* Verrou = LancerPoste({QStringLiteral("--tenir"), QStringLiteral("60000")});
-    ASSERT_FALSE(AttendreLigne(Verrou, QStringLiteral("verrou"), 20000).isEmpty());
-    const QByteArray Avant = LireControle();
+    const QByteArray Avant = TenirUnFichierSansEnregistrement();
+    ASSERT_FALSE(HasFailure());
 
     QProcess* Serveur = LancerServeur();
     ASSERT_TRUE(Serveur->waitForStarted(10000));
@@ -389,11 +395,8 @@ TEST_F(ServeurSansEcran, ADamagedControlFileIsToldOnStandardErrorAndEndsTheRunAt
 
 TEST_F(ServeurSansEcran, AControlFileHeldPastTheWaitIsToldOnStandardErrorAndEndsTheRun)
 {
-    TypeEntete Entete{2, 2, 0, 0, 3, {}};
-    EcrireControle(QByteArray(reinterpret_cast<const char*>(&Entete), sizeof Entete));
-    QProcess* Verrou = LancerPoste({QStringLiteral("--tenir"), QStringLiteral("60000")});
-    ASSERT_FALSE(AttendreLigne(Verrou, QStringLiteral("verrou"), 20000).isEmpty());
-    const QByteArray Avant = LireControle();
+    const QByteArray Avant = TenirUnFichierSansEnregistrement();
+    ASSERT_FALSE(HasFailure());
 
     // The open waits 10 s for the file, then the run ends.
     const QString Erreur = ExecuterJusquALaFin(25000);
