@@ -11,5 +11,8 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     orvane::platform::PreparerPolices();
+    // The suites answer every box they bring up, offscreen as they are;
+    // the ones about a run with nobody there put the platform's answer back.
+    orvane::platform::RemplacerOperateurPresent([] { return true; });
     return RUN_ALL_TESTS();
 }
