@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -29,7 +30,9 @@ using Journal = std::vector<std::string>;
 // Lets the loop run for a while, whatever happens.
 inline void Patienter(int ms)
 {
-    Attendre([] { return false; }, ms);
+    QElapsedTimer chrono;
+    chrono.start();
+    Attendre([&] { return chrono.elapsed() >= ms; });
 }
 
 // Opens the protected parts the tests set up or look at.

@@ -6,11 +6,11 @@
 
 namespace orvane::test {
 
-bool Attendre(const std::function<bool()>& condition, int delaiMs)
+bool Attendre(const std::function<bool()>& condition)
 {
     QElapsedTimer chrono;
     chrono.start();
-    while (chrono.elapsed() < delaiMs) {
+    while (chrono.elapsed() < 3000) {
         QCoreApplication::processEvents();
         if (condition())
             return true;

@@ -4,9 +4,9 @@
 
 namespace orvane::test {
 
-// Lets the event loop run until the condition holds (window activation,
-// focus changes, posted repaints), for at most delaiMs; gives the
-// condition's last value.
-bool Attendre(const std::function<bool()>& condition, int delaiMs = 3000);
+// Runs the event loop until the condition holds or three seconds pass, and
+// gives the condition's last answer: what a window system does
+// asynchronously (focus, activation, a first paint) is waited for this way.
+bool Attendre(const std::function<bool()>& condition);
 
 } // namespace orvane::test
