@@ -7,6 +7,7 @@
 #include "connections/Netuser.h"
 #include "server/EcrServr.h"
 #include "server/Identites.h"
+#include "server/SrvSelec.h"
 
 #include <QEventLoop>
 
@@ -44,10 +45,15 @@ int ServirCommeSeuleCopie(const QString& CheminExecutable)
 
     auto Ecran = std::make_unique<TEcranAccueil>();
     EcranAccueil = Ecran.get();
+    // The pick list is made once and stays hidden until the administration
+    // uses it.
+    auto Selection = std::make_unique<TSrvFicheSelection>();
+    SrvFicheSelection = Selection.get();
     QEventLoop Boucle;
     QObject::connect(Ecran.get(), &TEcranAccueil::Fermee, &Boucle, &QEventLoop::quit);
     Ecran->show();
     Boucle.exec();
+    SrvFicheSelection = nullptr;
     EcranAccueil = nullptr;
     return SortieNormale;
 }

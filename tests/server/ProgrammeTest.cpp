@@ -9,6 +9,7 @@
 #include "connections/Netuser.h"
 #include "server/EcrServr.h"
 #include "server/Identites.h"
+#include "server/SrvSelec.h"
 
 #include <gtest/gtest.h>
 
@@ -108,10 +109,14 @@ TEST_F(CorpsDuProgramme, RunsTheMainWindowUntilItCloses)
         EXPECT_TRUE(EcranAccueil->isVisible());
         EXPECT_EQ(EcranAccueil->windowTitle(), QString("Serveur Orvane Version 2.2.5"));
         EXPECT_EQ(TimerReseau, EcranAccueil->LeTimer);
+        // The pick list is made with the main window and waits hidden.
+        ASSERT_NE(SrvFicheSelection, nullptr);
+        EXPECT_TRUE(SrvFicheSelection->isHidden());
         EcranAccueil->close();
     });
     EXPECT_EQ(Code, SortieNormale);
     EXPECT_EQ(EcranAccueil, nullptr);
+    EXPECT_EQ(SrvFicheSelection, nullptr);
     EXPECT_EQ(TimerReseau, nullptr);
 }
 
