@@ -2,6 +2,7 @@
 
 #include "base/Outils.h"
 #include "base/Registre.h"
+#include "components/FicSaisi.h"
 #include "components/VCLDialogue.h"
 #include "connections/NetCtrls.h"
 #include "connections/Netuser.h"
@@ -45,6 +46,8 @@ int ServirCommeSeuleCopie(const QString& CheminExecutable)
 
     auto Ecran = std::make_unique<TEcranAccueil>();
     EcranAccueil = Ecran.get();
+    auto Saisies = std::make_unique<TFicheSaisies>();
+    FicheSaisies = Saisies.get();
     // The pick list is made once and stays hidden until the administration
     // uses it.
     auto Selection = std::make_unique<TSrvFicheSelection>();
@@ -54,6 +57,7 @@ int ServirCommeSeuleCopie(const QString& CheminExecutable)
     Ecran->show();
     Boucle.exec();
     SrvFicheSelection = nullptr;
+    FicheSaisies = nullptr;
     EcranAccueil = nullptr;
     return SortieNormale;
 }

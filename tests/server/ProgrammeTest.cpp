@@ -3,6 +3,7 @@
 #include "base/Codages.h"
 #include "base/OBJRegistre.h"
 #include "base/Registre.h"
+#include "components/FicSaisi.h"
 #include "components/VCLDialogue.h"
 #include "connections/Initnet.h"
 #include "connections/NetCtrls.h"
@@ -109,6 +110,8 @@ TEST_F(CorpsDuProgramme, RunsTheMainWindowUntilItCloses)
         EXPECT_TRUE(EcranAccueil->isVisible());
         EXPECT_EQ(EcranAccueil->windowTitle(), QString("Serveur Orvane Version 2.2.5"));
         EXPECT_EQ(TimerReseau, EcranAccueil->LeTimer);
+        ASSERT_NE(FicheSaisies, nullptr);
+        EXPECT_TRUE(FicheSaisies->isHidden());
         // The pick list is made with the main window and waits hidden.
         ASSERT_NE(SrvFicheSelection, nullptr);
         EXPECT_TRUE(SrvFicheSelection->isHidden());
@@ -116,6 +119,7 @@ TEST_F(CorpsDuProgramme, RunsTheMainWindowUntilItCloses)
     });
     EXPECT_EQ(Code, SortieNormale);
     EXPECT_EQ(EcranAccueil, nullptr);
+    EXPECT_EQ(FicheSaisies, nullptr);
     EXPECT_EQ(SrvFicheSelection, nullptr);
     EXPECT_EQ(TimerReseau, nullptr);
 }
@@ -160,6 +164,7 @@ TEST_F(CorpsDuProgramme, NetworkThatCannotStartIsToldAndEndsTheRunWithAFailure)
     EXPECT_EQ(Code, SortieEchecReseau);
     EXPECT_FALSE(EcranCree);
     EXPECT_EQ(EcranAccueil, nullptr);
+    EXPECT_EQ(FicheSaisies, nullptr);
 }
 
 } // namespace
