@@ -205,6 +205,8 @@ TZokCustomList::~TZokCustomList()
     if (pressTimer_)
         pressTimer_->stop();
     pressTimer_.reset();
+    // A ghost that this list's drag holds goes with the list.
+    LacherLeFantome();
     // The children would otherwise outlive this part of the object and could
     // still hand it events while QWidget destroys them.
     client_->Detacher();

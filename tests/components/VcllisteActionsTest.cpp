@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -18,6 +19,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -408,6 +410,46 @@ TEST(BoucleDeModification, SansSelectionAucuneLigneNEstSelectionnee)
 }
 
 // ---------------------------------------------------------------------------
+// The mouse starts the loops
+
+TEST(BouclesDEdition, UnClicSurLaLigneDeCreationEtUnDoubleClicSurUneLigne)
+{
+    Banc banc;
+    banc.liste.show();
+    banc.liste.activateWindow();
+    ASSERT_TRUE(Attendre([&] { return banc.liste.isActiveWindow(); }));
+    QWidget* client = banc.liste.Client();
+    const auto souris = [&](QEvent::Type type, QPoint p) {
+        const Qt::MouseButtons boutons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(p), QPointF(client->mapToGlobal(p)), Qt::LeftButton, boutons, Qt::NoModifier);
+        QApplication::sendEvent(client, &e);
+    };
+
+    banc.script.Reponses = {Reponse{}, Stop()};
+    souris(QEvent::MouseButtonPress, banc.Centre(2, 1));
+    souris(QEvent::MouseButtonRelease, banc.Centre(2, 1));
+    ASSERT_EQ(banc.script.Appels.size(), 2u);
+    EXPECT_EQ(banc.script.Appels[0].Mode, AvecCreation);
+    EXPECT_EQ(banc.script.Colonnes(), (std::vector<std::int32_t>{0, 1}));
+    AuRepos(banc.liste);
+
+    banc.script.Appels.clear();
+    banc.journal.clear();
+    banc.script.Reponses = {Reponse{}, Stop()};
+    const QPoint p = banc.Centre(2, 4);
+    souris(QEvent::MouseButtonPress, p);
+    souris(QEvent::MouseButtonRelease, p);
+    souris(QEvent::MouseButtonDblClick, p);
+    souris(QEvent::MouseButtonRelease, p);
+    EXPECT_EQ(banc.script.Lignes(), (std::vector<std::int32_t>{4, 5}));
+    EXPECT_EQ(banc.script.Appels[0].Selection, (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(banc.script.Appels[0].Mode, AvecModification);
+    EXPECT_EQ(banc.Nombre("Modification"), 1);
+    EXPECT_EQ(banc.Nombre("DblClick"), 1);
+    AuRepos(banc.liste);
+}
+
+// ---------------------------------------------------------------------------
 // Both loops: every way out puts the list back
 
 TEST(BouclesDEdition, UneExceptionRemetLaListeEnEtat)
@@ -471,6 +513,21 @@ TEST(BouclesDEdition, UneListeQuiRetrecitPendantUneEdition)
         EXPECT_NO_THROW(banc.Creer());
         AuRepos(banc.liste);
         EXPECT_EQ(banc.liste.Current(), (TListCoord{1, 4}));
+    }
+}
+
+// The window that holds the list is closed while an edit procedure runs
+// (the editor's loop ends when its list goes): the loop touches nothing of
+// the list once the procedure returns.
+TEST(BouclesDEdition, UneListeLibereePendantUneEdition)
+{
+    for (const bool creation : {true, false}) {
+        SCOPED_TRACE(creation ? "creation" : "modification");
+        auto banc = std::make_unique<Banc>();
+        Banc* b = banc.get();
+        b->script.Reponses = {Reponse{1, true, [&](TZokCustomList&) { banc.reset(); }}};
+        creation ? b->Creer() : b->Modifier(1, 3);
+        EXPECT_EQ(banc, nullptr);
     }
 }
 
@@ -544,7 +601,6 @@ struct BancGlisser {
         liste.activateWindow();
         EXPECT_TRUE(Attendre([this] { return liste.isActiveWindow() && liste.ScrollBarShown(1); }));
     }
-    ~BancGlisser() { FreeGhost(); }
 
     QPoint Centre(std::int32_t col, std::int32_t row) const
     {
@@ -783,6 +839,31 @@ TEST(GlisserPourSupprimer, UnRelachementPendantLaDemandeDePermission)
     }
 }
 
+// The owner's handler asks through a modal window: the list's window is
+// blocked meanwhile and the release the user makes there never reaches the
+// list, so the press cannot be trusted to be still held.
+TEST(GlisserPourSupprimer, UneFenetreModaleDansLaDemandeDePermission)
+{
+    BancGlisser banc;
+    int demandes = 0;
+    banc.liste.SurRequeteSuppression = [&](TZokCustomList*, TListCoord) {
+        ++demandes;
+        QDialog boite;
+        QTimer::singleShot(20, &boite, [&] { boite.accept(); });
+        QTimer::singleShot(2000, &boite, [&] {
+            ADD_FAILURE() << "the owner's window was still open";
+            boite.reject();
+        });
+        boite.exec();
+        return true;
+    };
+    banc.Appuyer(banc.Centre(2, 3));
+    ASSERT_TRUE(Attendre([&] { return demandes == 1; }));
+    Attendre([] { return false; }, 50);
+    EXPECT_FALSE(banc.liste.GhostDragging());
+    EXPECT_EQ(Fantome, nullptr);
+}
+
 // One ghost for the whole program: the list whose drag loses it to another
 // list's drag, or is cancelled, drags nothing any more.
 TEST(GlisserPourSupprimer, UnGlisserAnnuleNeSupprimeRien)
@@ -815,6 +896,14 @@ TEST(GlisserPourSupprimer, UnGlisserAnnuleNeSupprimeRien)
         banc.Bouger(QPoint(-30, 50));
         banc.Relacher(QPoint(-30, 50));
         EXPECT_TRUE(banc.suppressions.empty());
+    }
+    {
+        SCOPED_TRACE("the list freed during its drag");
+        auto banc = std::make_unique<BancGlisser>();
+        banc->Tirer(3);
+        ASSERT_TRUE(banc->FantomeVisible());
+        banc.reset();
+        EXPECT_EQ(Fantome, nullptr);
     }
     {
         SCOPED_TRACE("CancelDrag of an armed press");
