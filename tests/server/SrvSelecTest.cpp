@@ -225,7 +225,8 @@ protected:
     // instead of hanging.
     std::int32_t Afficher(std::vector<std::function<void()>> Etapes, std::int32_t Lignes = 3,
                           TRect Ancre = {10, 300, 400, 500}, QWidget* Proprietaire = nullptr,
-                          bool AutoriserVide = false, TSrvFicheSelection::TParseur Parseur = nullptr)
+                          bool AutoriserVide = false, TSrvFicheSelection::TParseur Parseur = nullptr,
+                          TSrvFicheSelection::TValidation Validation = nullptr)
     {
         std::size_t Faites = 0;
         QTimer Tic;
@@ -245,8 +246,8 @@ protected:
         // The list opens from the window the user works in.
         if (Proprietaire == nullptr)
             Activer(Fond);
-        const std::int32_t Resultat = Fiche.AfficherSelection(Ancre, Lignes, nullptr, std::move(Parseur),
-                                                              AutoriserVide, Proprietaire);
+        const std::int32_t Resultat = Fiche.AfficherSelection(Ancre, Lignes, std::move(Validation),
+                                                              std::move(Parseur), AutoriserVide, Proprietaire);
         EXPECT_EQ(Faites, Etapes.size()) << "steps left undone";
         EXPECT_FALSE(Fiche.EnAttente());
         return Resultat;
@@ -477,32 +478,16 @@ TEST_F(FicheSelection, HidingClearsTheListsSelectionEvent)
 TEST_F(FicheSelection, ValidatingARowTheCallerRefusesKeepsTheListOpen)
 {
     int Demandes = 0;
-    std::size_t Faites = 0;
-    const std::vector<std::function<void()>> Etapes = {
-        [&] { Cliquer(Fiche.BoutonValider); },
-        [&] {
-            EXPECT_TRUE(Fiche.isVisible()) << "the first choice was refused";
-            EXPECT_EQ(Fiche.ModalResult(), mrNone);
-            Cliquer(Fiche.BoutonValider);
-        },
-    };
-    QTimer Tic;
-    QObject::connect(&Tic, &QTimer::timeout, [&] {
-        if (Faites < Etapes.size() && Fiche.isVisible() && Fiche.isActiveWindow())
-            Etapes[Faites++]();
-    });
-    Tic.start(1);
-    QTimer Garde;
-    Garde.setSingleShot(true);
-    QObject::connect(&Garde, &QTimer::timeout, [&] {
-        ADD_FAILURE() << "still waiting";
-        Fiche.SetModalResult(mrAbort);
-    });
-    Garde.start(5000);
-    const auto Validation = [&] { return ++Demandes > 1; };
-    EXPECT_EQ(Fiche.AfficherSelection({10, 300, 400, 500}, 3, Validation, nullptr, false), mrOk);
+    const auto Validation = [&Demandes] { return ++Demandes > 1; };
+    EXPECT_EQ(Afficher({[&] { Cliquer(Fiche.BoutonValider); },
+                        [&] {
+                            EXPECT_TRUE(Fiche.isVisible()) << "the first choice was refused";
+                            EXPECT_EQ(Fiche.ModalResult(), mrNone);
+                            Cliquer(Fiche.BoutonValider);
+                        }},
+                       3, {10, 300, 400, 500}, nullptr, false, nullptr, Validation),
+              mrOk);
     EXPECT_EQ(Demandes, 2);
-    EXPECT_EQ(Faites, 2u);
 }
 
 // The administration that opens the list is an application-modal dialog:
