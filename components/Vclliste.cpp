@@ -2,6 +2,7 @@
 
 #include "base/Outils.h"
 #include "components/Vclfanto.h"
+#include "platform/Application.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -9,6 +10,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <limits>
 #include <utility>
 
@@ -905,12 +908,15 @@ void TZokCustomList::SetGridSize(std::int32_t newColCount, std::int32_t newRowCo
 
 void TZokCustomList::SansTraverserLaBoucle(const char* quoi, const std::function<void()>& f)
 {
+    // What an owner's handler throws goes to the application's handler, as
+    // anything thrown under the event loop does: the user is told, and an
+    // edit open at the time ends on its exception.
     try {
         f();
     } catch (const std::exception& erreur) {
-        qWarning("Liste : %s interrompu : %s", quoi, erreur.what());
+        platform::TraiterException(nullptr, erreur);
     } catch (...) {
-        qWarning("Liste : %s interrompu", quoi);
+        platform::TraiterException(nullptr, std::runtime_error(std::string("Liste : ") + quoi + " interrompu"));
     }
 }
 

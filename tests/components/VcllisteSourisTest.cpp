@@ -7,6 +7,7 @@
 
 #include "components/Saisies.h"
 #include "components/Vclfanto.h"
+#include "platform/BoiteSimple.h"
 
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -646,4 +647,35 @@ TEST(ListeSouris, LaMoletteNeFaitRienPendantUneEdition)
     banc.Molette(banc.liste.Barre(1), -1);
     EXPECT_EQ(banc.liste.TopLeft().Y, 1);
     EXPECT_EQ(banc.liste.Barre(1)->value(), 0);
+}
+
+// An owner's handler that throws under the list's answer to an event reaches
+// the application's handler, as anything thrown under the event loop does:
+// an edit open at the time ends on its exception, not validated.
+TEST(ListeSouris, UneExceptionDUnGestionnaireTermineLaSaisie)
+{
+    Banc banc;
+    banc.liste.OnMouseMove = [](QObject*, TShiftState, int, int) { throw std::runtime_error("table perdue"); };
+    QStringList montres;
+    const auto ancienneBoite =
+        platform::RemplacerBoiteSimple([&](const QString& texte) { montres.push_back(texte); });
+    bool garde = false;
+    QTimer::singleShot(0, &banc.liste, [&] {
+        if (ChampSaisie != nullptr)
+            banc.Bouger(banc.Centre(2, 5), Qt::NoButton);
+    });
+    QTimer::singleShot(3000, &banc.liste, [&] {
+        if (ChampSaisie != nullptr) {
+            garde = true;
+            ChampSaisie->FermerSaisie(false);
+        }
+    });
+    QString texte = QStringLiteral("abc");
+    const bool valide = SaisirCellule(&banc.liste, 0, 2, 3, 20, false, false, texte);
+    platform::RemplacerBoiteSimple(ancienneBoite);
+    ASSERT_FALSE(garde) << "the exception did not end the edit";
+    EXPECT_FALSE(valide);
+    EXPECT_EQ(EtatSaisie, SaisieException);
+    EXPECT_EQ(texte, QStringLiteral("abc"));
+    EXPECT_EQ(montres, QStringList{QStringLiteral("table perdue")});
 }
