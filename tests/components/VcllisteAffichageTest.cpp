@@ -40,6 +40,18 @@ QRgb Rgb(TColor couleur)
     return platform::VersQColor(couleur).rgb();
 }
 
+struct PixelAttendu {
+    int x, y;
+    TColor couleur;
+    const char* quoi;
+};
+
+void VerifierPixels(const QImage& image, std::initializer_list<PixelAttendu> pixels)
+{
+    for (const PixelAttendu& p : pixels)
+        EXPECT_EQ(image.pixel(p.x, p.y), Rgb(p.couleur)) << p.quoi;
+}
+
 // What the owner and the drawers see, in order: "S" SurSauverPointeurs,
 // "P c,r" SurAccederAuPremier, "A c,r" SurAvancer, "R"
 // SurRestaurerPointeurs, "d c,r" a cell drawn.
@@ -105,11 +117,7 @@ TEST(ListePixels, UneListeParDefaut)
     const QImage image = Rendre(liste);
     // Cells are 64 x 24 with one-pixel lines: column 0 spans 0..63, its line
     // is x = 64, column 1 starts at 65; row 1 spans 25..48, its line y = 49.
-    struct Cas {
-        int x, y;
-        TColor couleur;
-        const char* quoi;
-    } cas[] = {
+    VerifierPixels(image, {
         {5, 5, platform::clBtnFace, "fixed corner"},
         {0, 5, platform::clBtnHighlight, "raised edge, left"},
         {5, 0, platform::clBtnHighlight, "raised edge, top"},
@@ -123,9 +131,7 @@ TEST(ListePixels, UneListeParDefaut)
         {70, 60, platform::clHighlight, "selected row, scrolled column"},
         {5, 60, platform::clBtnFace, "selected row, fixed column"},
         {315, 115, platform::clWindow, "last partly visible cell"},
-    };
-    for (const Cas& c : cas)
-        EXPECT_EQ(image.pixel(c.x, c.y), Rgb(c.couleur)) << c.quoi;
+    });
 
     for (const auto& [cellule, etat] : etats) {
         const bool fixe = cellule.X == 0 || cellule.Y == 0;
@@ -330,11 +336,7 @@ TEST(ListeCurseurs, ColonnesFixesADroite)
     EXPECT_EQ((etats[{3, 2}]), gdSelected);
 
     // Column 5 spans 251..314, its line x = 315; row 2 spans 50..73.
-    struct Cas {
-        int x, y;
-        TColor couleur;
-        const char* quoi;
-    } cas[] = {
+    VerifierPixels(image, {
         {255, 10, platform::clBtnFace, "right fixed title"},
         {255, 30, platform::clBtnFace, "right fixed cell"},
         {255, 60, platform::clBtnFace, "right fixed cell of a selected row"},
@@ -345,9 +347,7 @@ TEST(ListeCurseurs, ColonnesFixesADroite)
         {255, 49, platform::clBlack, "fixed horizontal line"},
         {255, 24, platform::clBlack, "fixed horizontal line under the titles"},
         {255, 110, platform::clWindow, "below the rows"},
-    };
-    for (const Cas& c : cas)
-        EXPECT_EQ(image.pixel(c.x, c.y), Rgb(c.couleur)) << c.quoi;
+    });
 }
 
 // When every column ends left of the right fixed block, the body draws them
