@@ -466,4 +466,36 @@ bool EcrireImagesTriables(TypeComparaison Comparaison, std::int32_t Len, const v
     return false;
 }
 
+bool OrdreCoherent(TypeComparaison Comparaison, std::int32_t Len, const void* A, std::size_t Pas,
+                   std::uint32_t Nombre)
+{
+    const bool connue =
+        std::any_of(TableComparaisons.begin(), TableComparaisons.end(),
+                    [Comparaison](const TypeNomComparaison& n) { return n.Comparaison == Comparaison; });
+    if (!connue)
+        return false;
+    // Only three kinds of value break an order; every other routine orders
+    // whatever bytes it is given.
+    auto aucun = [&](std::int32_t largeur, auto incoherent) {
+        const Octet* a = Octets(A);
+        for (std::uint32_t n = 0; n < Nombre; ++n, a += Pas) {
+            for (std::int32_t i = 0; i + largeur <= Len; i += largeur) {
+                if (incoherent(a + i))
+                    return false;
+            }
+        }
+        return true;
+    };
+    if (Comparaison == &ComparaisonBooleens || Comparaison == &ComparaisonBooleensInverses)
+        return aucun(1, [](const Octet* a) { return *a > 1; });
+    if (Comparaison == &ComparaisonDates || Comparaison == &ComparaisonDatesInverses)
+        return aucun(8, [](const Octet* a) {
+            const double valeur = std::bit_cast<double>(LireCardinal64(a));
+            return valeur != valeur;
+        });
+    if (Comparaison == &ComparaisonReels)
+        return aucun(10, [](const Octet* a) { return LireReel(a).nan; });
+    return true;
+}
+
 } // namespace orvane

@@ -72,6 +72,16 @@ std::int32_t LongueurImageTriable(TypeComparaison Comparaison, std::int32_t Len)
 bool EcrireImagesTriables(TypeComparaison Comparaison, std::int32_t Len, const void* A, std::size_t Pas,
                           std::uint32_t Nombre, std::uint8_t* Images, std::size_t PasImages);
 
+// Whether Comparaison gives the Nombre fields (the first at A, the others Pas
+// bytes apart) one consistent order, so that sorting them gives what adding
+// them to a sorted index one by one gives. Each of the seventeen routines
+// does, except on a date or an extended real that is not a number (equal to
+// everything) and on a boolean byte other than 0 and 1 (two different true
+// values each sort after the other). False for any other routine: nothing is
+// known of its order.
+bool OrdreCoherent(TypeComparaison Comparaison, std::int32_t Len, const void* A, std::size_t Pas,
+                   std::uint32_t Nombre);
+
 // The seventeen routines by name, in their fixed order.
 struct TypeNomComparaison {
     std::string_view Nom;

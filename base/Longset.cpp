@@ -142,7 +142,10 @@ void UnionLongset(const TypeLongset& Source, TypeLongset& Destination)
     while (std::uint64_t{capacite} < std::uint64_t{Destination.Nombre} + Source.Nombre)
         capacite += PasCapacite;
     Redimensionner(Destination, capacite);
-    std::memcpy(Destination.Elements, union_.data(), Octets(static_cast<std::uint32_t>(union_.size())));
+    // Two empty sets give an empty vector, whose data may be null: memcpy
+    // must not be handed it, even for no bytes.
+    if (!union_.empty())
+        std::memcpy(Destination.Elements, union_.data(), Octets(static_cast<std::uint32_t>(union_.size())));
     Destination.Nombre = static_cast<std::uint32_t>(union_.size());
 }
 

@@ -457,41 +457,36 @@ void TrierStable(std::vector<std::uint32_t>& rangs, Avant avant)
 }
 
 // Numbers the runs of equal keys of an index sorted by TrierStable:
-// groupe[rang] is the run of record `rang`. False when the keys show that
-// they have no consistent order, as a date that is not a number compares
-// equal to dates that differ from each other: a sort cannot then give what
-// adding the records one by one gives. To stay linear, each key is compared
-// with its neighbour and with the first keys of its own and the neighbouring
-// runs only; in a non-unique index, several such dates spread through one
-// run may pass unseen, and then only the order inside that run may differ.
+// groupe[rang] is the run of record `rang`. The keys have been checked to
+// have a consistent order (OrdreCoherent), so comparing each key with its
+// neighbour is enough.
 template <class Record>
-bool GrouperClesEgales(const TypeIndex& index, const std::vector<std::uint32_t>& ordre, Record record,
+void GrouperClesEgales(const TypeIndex& index, const std::vector<std::uint32_t>& ordre, Record record,
                        std::vector<std::uint32_t>& groupe)
 {
-    std::vector<std::size_t> premiers; // where each run starts in ordre
     groupe.assign(ordre.size(), 0);
-    for (std::size_t p = 0; p < ordre.size(); ++p) {
-        const std::int32_t r =
-            premiers.empty() ? -1 : ComparerCles(index, record(ordre[premiers.back()]), record(ordre[p]));
-        if (r > 0)
-            return false;
-        // Within a run, every key equals its neighbour too.
-        if (r == 0 && p - 1 != premiers.back() && ComparerCles(index, record(ordre[p - 1]), record(ordre[p])) != 0)
-            return false;
-        if (r < 0)
-            premiers.push_back(p);
-        groupe[ordre[p]] = static_cast<std::uint32_t>(premiers.size() - 1);
+    std::uint32_t suite = 0;
+    for (std::size_t p = 1; p < ordre.size(); ++p) {
+        if (ComparerCles(index, record(ordre[p - 1]), record(ordre[p])) != 0)
+            ++suite;
+        groupe[ordre[p]] = suite;
     }
-    // The first of each run was placed against the previous run's first
-    // above; the others must also lie between the neighbouring runs.
-    for (std::size_t p = 0; p < ordre.size(); ++p) {
-        const std::uint32_t g = groupe[ordre[p]];
-        if (p == premiers[g])
-            continue;
-        if (g + 1 < premiers.size() && ComparerCles(index, record(ordre[p]), record(ordre[premiers[g + 1]])) >= 0)
-            return false;
-        if (g > 0 && ComparerCles(index, record(ordre[p]), record(ordre[premiers[g - 1]])) <= 0)
-            return false;
+}
+
+// Whether a sort of every key index gives what the adds one by one give:
+// each key field lies inside the record and orders its values consistently.
+bool ClesTriables(const TypeEnteteTable& t, const Octet* records, std::size_t ecart, std::uint32_t nombre)
+{
+    for (std::uint32_t k = 1; k <= t.NombreIndex; ++k) {
+        const TypeIndex& index = t.TableIndex[k];
+        for (std::uint32_t c = 0; c < index.NbChamps; ++c) {
+            const TypeChampCle& champ = index.Champs[c];
+            if (champ.Comparaison == nullptr)
+                continue;
+            if (champ.Longueur > t.TailleRecord - champ.Decalage
+                || !OrdreCoherent(champ.Comparaison, champ.Longueur, records + champ.Decalage, ecart, nombre))
+                return false;
+        }
     }
     return true;
 }
@@ -820,6 +815,8 @@ std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t No
         ecart = taille;
     }
     auto record = [&](std::uint32_t rang) { return premier + std::size_t{rang} * ecart; };
+    if (!ClesTriables(*t, premier, ecart, Nombre))
+        return unParUn();
 
     std::vector<std::vector<std::uint32_t>> ordres(t->NombreIndex + std::size_t{1});
     std::vector<std::vector<std::uint32_t>> groupes(t->NombreIndex + std::size_t{1});
@@ -843,8 +840,7 @@ std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t No
         TrierStable(ordre, [&](std::uint32_t a, std::uint32_t b) {
             return ComparerCles(index, record(a), record(b)) < 0;
         });
-        if (!GrouperClesEgales(index, ordre, record, groupes[k]))
-            return unParUn();
+        GrouperClesEgales(index, ordre, record, groupes[k]);
     }
 
     // Decided in the order of the adds: a record is refused when the table

@@ -124,8 +124,11 @@ void AjouterRecord(void* Tampon);
 // of calling AjouterRecord for each in turn (refused ones are dropped: they
 // use no number), and returns how many were added. On an empty table in
 // memory it appends and sorts the indexes once, so that rebuilding a large
-// table costs n log n instead of n squared; keys seen to have no consistent
-// order (dates that are not numbers) are added one by one instead. Afterwards
+// table costs n log n instead of n squared. Only keys that a sort orders as
+// the adds do are sorted: when a key field holds a date or a real that is not
+// a number, a boolean byte other than 0 and 1, has a comparator other than
+// the seventeen named ones, or runs past the record, every record is added
+// one by one instead, so the outcome is the same for any bytes. Afterwards
 // the buffer holds the last record given and StatutTable is the outcome of
 // that record.
 std::uint32_t AjouterRecords(void* Tampon, const void* Records, std::uint32_t Nombre, std::uint32_t Pas);

@@ -24,6 +24,10 @@ namespace {
 
 constexpr unsigned AlignementTexte[3] = {platform::DT_LEFT, platform::DT_RIGHT, platform::DT_CENTER};
 
+// How far a pressed face may move: a glyph or a caption moved that far lies
+// off any button, and the layout's sums stay within an int.
+constexpr std::int64_t DecalageMaximal = std::int64_t{1} << 28;
+
 } // namespace
 
 TShiftState EtatShift(Qt::KeyboardModifiers m, Qt::MouseButtons boutons)
@@ -797,7 +801,9 @@ ParametresDisposition TZokSpeedButton::parametres(TRect client) const
 {
     ParametresDisposition p;
     p.Client = client;
-    p.PressOffset = (state_ == bsDown || state_ == bsExclusive) ? bevelInnerWidth_ + bevelOuterWidth_ : 0;
+    if (state_ == bsDown || state_ == bsExclusive)
+        p.PressOffset = static_cast<int>(std::clamp(std::int64_t{bevelInnerWidth_} + bevelOuterWidth_,
+                                                    -DecalageMaximal, DecalageMaximal));
     p.Caption = caption_;
     p.Layout = layout_;
     p.WordWrap = wordWrap_;
@@ -861,7 +867,8 @@ void TZokSpeedButton::drawFrame(Canvas& canvas, TRect r, bool enfonce)
             std::swap(g.hautGauche, g.basDroite);
         r.Right -= 1;
         r.Bottom -= 1;
-        for (int anneau = 0; anneau < g.anneaux; ++anneau) {
+        // Once the rings have filled the button, a wider bevel adds nothing.
+        for (int anneau = 0; anneau < g.anneaux && r.Left <= r.Right && r.Top <= r.Bottom; ++anneau) {
             canvas.Pen.Color = g.hautGauche;
             canvas.MoveTo(r.Left, r.Bottom);
             canvas.LineTo(r.Left, r.Top);

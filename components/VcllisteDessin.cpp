@@ -13,9 +13,13 @@
 
 namespace orvane {
 
+using geometrie::Sature;
 using platform::TRect;
 
 namespace {
+
+// Sums of sizes and lines: a row or a line may be as wide as the int range.
+using Pixels = std::int64_t;
 
 // A colour given to the class library's brush also makes it solid.
 platform::TBrush PinceauPlein(TColor couleur)
@@ -202,8 +206,12 @@ void TZokCustomList::Paint(const QRegion& zone)
 
     platform::Canvas& toile = Canvas();
     toile.Brush = PinceauPlein(color_);
+    // Columns that all end left of the right fixed block leave it unused:
+    // the body drew every column, and regions 5 and 6 drew nothing. The
+    // strip from their end to the area's right edge is the list's colour,
+    // so that nothing painted there before shows through.
     if (info.GridRight < info.RightFixedLeft)
-        toile.FillRect(TRect{info.GridRight, 0, info.RightFixedLeft, info.GridBottom});
+        toile.FillRect(TRect{info.GridRight, 0, std::max(info.RightFixedLeft, info.AreaWidth), info.GridBottom});
     if (info.GridBottom < info.AreaHeight)
         toile.FillRect(TRect{0, info.GridBottom, info.AreaWidth, info.AreaHeight});
 
@@ -242,12 +250,12 @@ void TZokCustomList::DrawLines(const TListDrawInfo& info, const Region& region, 
             return;
         toile.Pen.Color = options_.Contains(region.VertOption) ? couleurOption : couleurSansOption;
         std::int32_t col = region.FirstCol;
-        std::int64_t x = static_cast<std::int64_t>(region.Left) + forme.ColWidth(col) + info.VertLineWidth / 2;
+        Pixels x = Pixels{region.Left} + forme.ColWidth(col) + info.VertLineWidth / 2;
         do {
-            toile.MoveTo(static_cast<int>(x), region.Top);
-            toile.LineTo(static_cast<int>(x), region.Bottom);
+            toile.MoveTo(Sature(x), region.Top);
+            toile.LineTo(Sature(x), region.Bottom);
             ++col;
-            x += forme.ColWidth(col) + info.VertLineWidth;
+            x += Pixels{forme.ColWidth(col)} + info.VertLineWidth;
         } while (x <= region.Right);
     };
     const auto horizontales = [&] {
@@ -255,12 +263,12 @@ void TZokCustomList::DrawLines(const TListDrawInfo& info, const Region& region, 
             return;
         toile.Pen.Color = options_.Contains(region.HorzOption) ? couleurOption : couleurSansOption;
         std::int32_t row = region.FirstRow;
-        std::int64_t y = static_cast<std::int64_t>(region.Top) + forme.RowHeight(row) + info.HorzLineWidth / 2;
+        Pixels y = Pixels{region.Top} + forme.RowHeight(row) + info.HorzLineWidth / 2;
         do {
-            toile.MoveTo(region.Left, static_cast<int>(y));
-            toile.LineTo(region.Right, static_cast<int>(y));
+            toile.MoveTo(region.Left, Sature(y));
+            toile.LineTo(region.Right, Sature(y));
             ++row;
-            y += forme.RowHeight(row) + info.HorzLineWidth;
+            y += Pixels{forme.RowHeight(row)} + info.HorzLineWidth;
         } while (y <= region.Bottom);
     };
     // The lines of the set option are drawn last, over the others.
@@ -294,7 +302,7 @@ void TZokCustomList::DrawCells(const TListDrawInfo& info, const Region& region, 
 
     try {
         std::int32_t row = region.FirstRow;
-        std::int64_t y = region.Top;
+        Pixels y = region.Top;
         while (y < region.Bottom && row < rowCount_) {
             const std::int32_t hauteur = forme.RowHeight(row);
             if (fixedRows_ == 0 || row >= fixedRows_) {
@@ -314,11 +322,10 @@ void TZokCustomList::DrawCells(const TListDrawInfo& info, const Region& region, 
             const bool selectionnee = LigneSelectionnee(row);
             const bool creation = LigneDeCreation(row);
             std::int32_t col = region.FirstCol;
-            std::int64_t x = region.CellLeft;
+            Pixels x = region.CellLeft;
             while (x < region.Right && col < colCount_) {
                 const std::int32_t largeur = forme.ColWidth(col);
-                const TRect cellule{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + largeur),
-                                    static_cast<int>(y + hauteur)};
+                const TRect cellule{Sature(x), Sature(y), Sature(x + largeur), Sature(y + hauteur)};
                 if (!cellule.IsEmpty() && zone.intersects(platform::VersQRect(cellule))) {
                     const TListZokDrawState etat =
                         static_cast<TListZokDrawState>(region.StateBit | (selectionnee ? gdSelected : 0));
@@ -354,10 +361,10 @@ void TZokCustomList::DrawCells(const TListDrawInfo& info, const Region& region, 
                         toile.Font.SetColor(texte);
                     }
                 }
-                x += largeur + info.VertLineWidth;
+                x += Pixels{largeur} + info.VertLineWidth;
                 ++col;
             }
-            y += hauteur + info.HorzLineWidth;
+            y += Pixels{hauteur} + info.HorzLineWidth;
             ++row;
         }
     } catch (...) {

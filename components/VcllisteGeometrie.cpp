@@ -12,12 +12,6 @@ namespace {
 
 using Pixels = std::int64_t; // sums of sizes: a wide column must not overflow them
 
-std::int32_t Sature(Pixels v)
-{
-    return static_cast<std::int32_t>(std::clamp<Pixels>(v, std::numeric_limits<std::int32_t>::min(),
-                                                        std::numeric_limits<std::int32_t>::max()));
-}
-
 std::int32_t LargeurLigne(const TListShape& shape, TListOption fixe, TListOption corps)
 {
     if (!shape.Options.Contains(fixe) && !shape.Options.Contains(corps))
@@ -138,6 +132,12 @@ std::int32_t TListShape::RowHeight(std::int32_t row) const
 }
 
 namespace geometrie {
+
+std::int32_t Sature(std::int64_t pixels)
+{
+    return static_cast<std::int32_t>(std::clamp<Pixels>(pixels, std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max()));
+}
 
 TListDrawInfo GetFixedInfo(const TListShape& shape)
 {

@@ -228,6 +228,11 @@ struct TListScrollBands {
 
 namespace geometrie {
 
+// A sum of sizes, taken in 64 bits so that wide cells cannot overflow it,
+// brought back to a client coordinate: past either end of the int range,
+// that end.
+std::int32_t Sature(std::int64_t pixels);
+
 // Line widths, FixedWidth, FixedHeight, RightFixedLeft and RightBlockTop; the
 // other fields as a fresh record leaves them.
 TListDrawInfo GetFixedInfo(const TListShape& shape);

@@ -7,7 +7,9 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace orvane::platform {
@@ -169,6 +171,23 @@ QFontMetrics metriques(const QFont& police)
     return QFontMetrics(police);
 }
 
+// A pixel area from edges summed in 64 bits. The edges are kept within a
+// range far beyond any surface, where a QRect can still hold them and its
+// width fits in an int; an empty area gives an empty QRect.
+constexpr std::int64_t LimiteZone = std::numeric_limits<int>::max() / 2;
+
+QRect ZoneBornee(std::int64_t gauche, std::int64_t haut, std::int64_t droite, std::int64_t bas)
+{
+    const auto borner = [](std::int64_t v) { return static_cast<int>(std::clamp(v, -LimiteZone, LimiteZone)); };
+    const int l = borner(gauche);
+    const int t = borner(haut);
+    const int r = borner(droite);
+    const int b = borner(bas);
+    if (r <= l || b <= t)
+        return QRect();
+    return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
 bool gereLesOperationsRaster(QPainter* peintre)
 {
     return peintre->paintEngine() != nullptr && peintre->paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
@@ -293,7 +312,7 @@ void Canvas::remplirPixels(const QRect& zone, TColor couleur, TPenMode mode)
 void Canvas::remplirPoints(const QPolygon& points, TColor couleur, TPenMode mode)
 {
     for (const QPoint& p : points)
-        remplirPixels(QRect(p, QSize(1, 1)), couleur, mode);
+        remplirPixels(ZoneBornee(p.x(), p.y(), std::int64_t{p.x()} + 1, std::int64_t{p.y()} + 1), couleur, mode);
 }
 
 void Canvas::FillRect(const TRect& r)
@@ -301,7 +320,7 @@ void Canvas::FillRect(const TRect& r)
     appliquerBrosse();
     if (r.IsEmpty() || Brush.Style == TBrushStyle::bsClear)
         return;
-    remplirPixels(VersQRect(r), Brush.Color, TPenMode::pmCopy);
+    remplirPixels(ZoneBornee(r.Left, r.Top, r.Right, r.Bottom), Brush.Color, TPenMode::pmCopy);
 }
 
 void Canvas::FrameRect(const TRect& r)
@@ -309,13 +328,10 @@ void Canvas::FrameRect(const TRect& r)
     appliquerBrosse();
     if (r.IsEmpty() || Brush.Style == TBrushStyle::bsClear)
         return;
-    const QColor couleur = VersQColor(Brush.Color);
-    if (peintre_ == nullptr)
-        return;
-    peintre_->fillRect(QRect(r.Left, r.Top, r.Width(), 1), couleur);
-    peintre_->fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), couleur);
-    peintre_->fillRect(QRect(r.Left, r.Top, 1, r.Height()), couleur);
-    peintre_->fillRect(QRect(r.Right - 1, r.Top, 1, r.Height()), couleur);
+    remplirPixels(ZoneBornee(r.Left, r.Top, r.Right, std::int64_t{r.Top} + 1), Brush.Color, TPenMode::pmCopy);
+    remplirPixels(ZoneBornee(r.Left, std::int64_t{r.Bottom} - 1, r.Right, r.Bottom), Brush.Color, TPenMode::pmCopy);
+    remplirPixels(ZoneBornee(r.Left, r.Top, std::int64_t{r.Left} + 1, r.Bottom), Brush.Color, TPenMode::pmCopy);
+    remplirPixels(ZoneBornee(std::int64_t{r.Right} - 1, r.Top, r.Right, r.Bottom), Brush.Color, TPenMode::pmCopy);
 }
 
 void Canvas::Rectangle(const TRect& r)
@@ -327,8 +343,8 @@ void Canvas::Rectangle(const TRect& r)
     if (Brush.Style == TBrushStyle::bsSolid) {
         // Without a pen the filled area loses its right and bottom rows.
         const TRect interieur = avecContour ? InflateRect(r, -1, -1) : TRect{r.Left, r.Top, r.Right - 1, r.Bottom - 1};
-        if (!interieur.IsEmpty())
-            remplirPixels(VersQRect(interieur), Brush.Color, TPenMode::pmCopy);
+        remplirPixels(ZoneBornee(interieur.Left, interieur.Top, interieur.Right, interieur.Bottom), Brush.Color,
+                      TPenMode::pmCopy);
     }
     if (!avecContour)
         return;
@@ -355,13 +371,13 @@ void Canvas::DrawFocusRect(const TRect& r)
     };
     for (int x = r.Left; x < r.Right; ++x)
         ajouter(x, r.Top);
-    if (r.Height() > 1) {
+    if (r.Bottom - 1 > r.Top) {
         for (int x = r.Left; x < r.Right; ++x)
             ajouter(x, r.Bottom - 1);
     }
     for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
         ajouter(r.Left, y);
-        if (r.Width() > 1)
+        if (r.Right - 1 > r.Left)
             ajouter(r.Right - 1, y);
     }
     remplirPoints(points, clBlack, TPenMode::pmNot);
@@ -382,19 +398,25 @@ void Canvas::tracerLigne(int x0, int y0, int x1, int y1)
 {
     if (peintre_ == nullptr || Pen.Style == TPenStyle::psClear || (x0 == x1 && y0 == y1))
         return;
+    // Differences and sums of coordinates are taken in 64 bits: a line may
+    // run from one end of the int range to the other, and a pen may be as
+    // wide as the range.
+    using Long = std::int64_t;
     if (Pen.Width > 1) {
         // A wide pen: a band Width pixels across, centred on the line, flat at
         // both ends, so the end point's row or column stays out.
         const int w = Pen.Width;
-        const int avant = w / 2;
+        const Long avant = w / 2;
         if (y0 == y1) {
-            const int gauche = std::min(x0, x1);
-            remplirPixels(QRect(gauche, y0 - avant, std::abs(x1 - x0), w), Pen.Color, Pen.Mode);
+            const Long gauche = std::min(x0, x1);
+            const Long haut = y0 - avant;
+            remplirPixels(ZoneBornee(gauche, haut, gauche + std::abs(Long{x1} - x0), haut + w), Pen.Color, Pen.Mode);
             return;
         }
         if (x0 == x1) {
-            const int haut = std::min(y0, y1);
-            remplirPixels(QRect(x0 - avant, haut, w, std::abs(y1 - y0)), Pen.Color, Pen.Mode);
+            const Long haut = std::min(y0, y1);
+            const Long gauche = x0 - avant;
+            remplirPixels(ZoneBornee(gauche, haut, gauche + w, haut + std::abs(Long{y1} - y0)), Pen.Color, Pen.Mode);
             return;
         }
         if (Pen.Mode != TPenMode::pmCopy && !gereLesOperationsRaster(peintre_))
@@ -413,21 +435,24 @@ void Canvas::tracerLigne(int x0, int y0, int x1, int y1)
     }
 
     // One pixel wide: Bresenham from the start point, the end point left out.
-    const int dx = std::abs(x1 - x0);
-    const int dy = -std::abs(y1 - y0);
+    const Long dx = std::abs(Long{x1} - x0);
+    const Long dy = -std::abs(Long{y1} - y0);
     const int sx = x0 < x1 ? 1 : -1;
     const int sy = y0 < y1 ? 1 : -1;
     if (Pen.Style == TPenStyle::psSolid && (dy == 0 || dx == 0)) {
         // A backward run covers x1 + 1 to x0 (or y1 + 1 to y0).
-        const QRect zone = dy == 0 ? QRect(sx > 0 ? x0 : x1 + 1, y0, dx, 1) : QRect(x0, sy > 0 ? y0 : y1 + 1, 1, -dy);
+        const Long gauche = dy == 0 ? (sx > 0 ? Long{x0} : Long{x1} + 1) : Long{x0};
+        const Long haut = dx == 0 ? (sy > 0 ? Long{y0} : Long{y1} + 1) : Long{y0};
+        const QRect zone = dy == 0 ? ZoneBornee(gauche, haut, gauche + dx, haut + 1)
+                                   : ZoneBornee(gauche, haut, gauche + 1, haut - dy);
         remplirPixels(zone, Pen.Color, Pen.Mode);
         return;
     }
     QPolygon points;
-    int erreur = dx + dy;
+    Long erreur = dx + dy;
     int x = x0;
     int y = y0;
-    int rang = 0;
+    Long rang = 0;
     while (!(x == x1 && y == y1)) {
         bool trace = true;
         if (Pen.Style == TPenStyle::psDot)
@@ -437,7 +462,7 @@ void Canvas::tracerLigne(int x0, int y0, int x1, int y1)
         if (trace)
             points << QPoint(x, y);
         ++rang;
-        const int e2 = 2 * erreur;
+        const Long e2 = 2 * erreur;
         if (e2 >= dy) {
             erreur += dy;
             x += sx;
@@ -460,7 +485,7 @@ void Canvas::tracerLigne(int x0, int y0, int x1, int y1)
 
 void Canvas::SetPixel(int x, int y, TColor couleur)
 {
-    remplirPixels(QRect(x, y, 1, 1), couleur, TPenMode::pmCopy);
+    remplirPixels(ZoneBornee(x, y, std::int64_t{x} + 1, std::int64_t{y} + 1), couleur, TPenMode::pmCopy);
 }
 
 TColor Canvas::Pixel(int x, int y) const

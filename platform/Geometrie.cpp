@@ -17,7 +17,8 @@ QRect VersQRect(const TRect& r)
 {
     if (r.IsEmpty())
         return QRect();
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
+    // By its corners: a rectangle wider than the int range has no int width.
+    return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
 }
 
 TRect DepuisQRect(const QRect& r)

@@ -202,11 +202,66 @@ TEST(Comparaison, ZeroTerminatedTexts)
 
 TEST(Comparaison, NameTableHoldsTheSeventeenInOrder)
 {
-    ASSERT_EQ(TableComparaisons.size(), 17u);
-    EXPECT_EQ(TableComparaisons[0].Nom, "ComparaisonCaracteres");
-    EXPECT_EQ(TableComparaisons[2].Comparaison, &ComparaisonString);
-    EXPECT_EQ(TableComparaisons[12].Nom, "ComparaisonReels");
-    EXPECT_EQ(TableComparaisons[16].Comparaison, &ComparaisonDatesInverses);
+    const TypeNomComparaison attendus[] = {
+        {"ComparaisonCaracteres", &ComparaisonCaracteres},
+        {"ComparaisonCaracteresInverses", &ComparaisonCaracteresInverses},
+        {"ComparaisonString", &ComparaisonString},
+        {"ComparaisonNString", &ComparaisonNString},
+        {"ComparaisonChaines", &ComparaisonChaines},
+        {"ComparaisonAlphabetique", &ComparaisonAlphabetique},
+        {"ComparaisonBooleens", &ComparaisonBooleens},
+        {"ComparaisonBooleensInverses", &ComparaisonBooleensInverses},
+        {"ComparaisonCardinaux", &ComparaisonCardinaux},
+        {"ComparaisonMots", &ComparaisonMots},
+        {"ComparaisonCardinauxInverses", &ComparaisonCardinauxInverses},
+        {"ComparaisonEntiers", &ComparaisonEntiers},
+        {"ComparaisonReels", &ComparaisonReels},
+        {"ComparaisonEntiersLongs", &ComparaisonEntiersLongs},
+        {"ComparaisonEntiersLongsInverses", &ComparaisonEntiersLongsInverses},
+        {"ComparaisonDates", &ComparaisonDates},
+        {"ComparaisonDatesInverses", &ComparaisonDatesInverses},
+    };
+    ASSERT_EQ(TableComparaisons.size(), std::size(attendus));
+    for (std::size_t i = 0; i < std::size(attendus); ++i) {
+        EXPECT_EQ(TableComparaisons[i].Nom, attendus[i].Nom) << "entry " << i;
+        EXPECT_EQ(TableComparaisons[i].Comparaison, attendus[i].Comparaison) << attendus[i].Nom;
+    }
+}
+
+std::int32_t ComparaisonInconnue(const void* A, const void* B, std::int32_t Len)
+{
+    return ComparaisonCaracteres(A, B, Len);
+}
+
+// Only three kinds of value leave a comparator without an order, and nothing
+// is known of a routine that is not one of the seventeen.
+TEST(Comparaison, ConsistentOrderExceptOnValuesThatHaveNone)
+{
+    const Octets dates = Valeurs(1.0, -0.0, std::numeric_limits<double>::infinity(), NaN);
+    EXPECT_TRUE(OrdreCoherent(&ComparaisonDates, 8, dates.data(), 8, 3));
+    EXPECT_FALSE(OrdreCoherent(&ComparaisonDates, 8, dates.data(), 8, 4));
+    EXPECT_FALSE(OrdreCoherent(&ComparaisonDatesInverses, 16, dates.data() + 16, 0, 1)) << "the second of a run";
+    EXPECT_TRUE(OrdreCoherent(&ComparaisonDates, 15, dates.data() + 16, 0, 1)) << "a trailing part is not read";
+
+    const Octets booleens{0, 1, 1, 0, 0, 2};
+    EXPECT_TRUE(OrdreCoherent(&ComparaisonBooleens, 2, booleens.data(), 2, 2));
+    EXPECT_FALSE(OrdreCoherent(&ComparaisonBooleensInverses, 2, booleens.data(), 2, 3)) << "a true byte of 2";
+    EXPECT_TRUE(OrdreCoherent(&ComparaisonBooleens, 0, booleens.data() + 5, 1, 1));
+
+    const Octets reels = Reels({{BitEntier, 0x7FFF}, DepuisDouble(2.0), {BitEntier | 1, 0x7FFF}});
+    EXPECT_TRUE(OrdreCoherent(&ComparaisonReels, 20, reels.data(), 0, 1)) << "an infinity is a number";
+    EXPECT_FALSE(OrdreCoherent(&ComparaisonReels, 10, reels.data(), 10, 3));
+
+    // Any bytes at all: the other fourteen order them.
+    const Octets uns(12, 0xFF);
+    for (const TypeNomComparaison& n : TableComparaisons) {
+        const bool nombresOuBooleens = n.Nom.find("Dates") != std::string_view::npos
+                                       || n.Nom.find("Booleens") != std::string_view::npos
+                                       || n.Nom == "ComparaisonReels";
+        EXPECT_EQ(OrdreCoherent(n.Comparaison, 10, uns.data(), 1, 3), !nombresOuBooleens) << n.Nom;
+    }
+    EXPECT_FALSE(OrdreCoherent(&ComparaisonInconnue, 1, booleens.data(), 1, 1));
+    EXPECT_FALSE(OrdreCoherent(nullptr, 1, booleens.data(), 1, 1));
 }
 
 // --- Sort images ------------------------------------------------------------------

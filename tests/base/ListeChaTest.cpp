@@ -2,8 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <new>
 #include <string>
+
+// The blocks freed while a test watches, so that it can tell which ones a
+// call freed without relying on the address sanitizer. This test program
+// alone allocates through these.
+namespace {
+bool surveillance = false;
+void* liberes[16];
+int nombreLiberes = 0;
+} // namespace
+
+void* operator new(std::size_t taille)
+{
+    if (void* p = std::malloc(taille == 0 ? 1 : taille))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    if (surveillance && p != nullptr && nombreLiberes < 16)
+        liberes[nombreLiberes++] = p;
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
 
 namespace orvane {
 namespace {
@@ -114,15 +145,48 @@ TEST_F(ListeChainee, PositionsExtractionAndDetaching)
     LibererMaillon(nullptr, liste);
 }
 
-TEST_F(ListeChainee, FreeingTheListLeavesTheDataAndClearsTheVariable)
+// The list owns its nodes and header, never the data they point to.
+TEST_F(ListeChainee, FreeingTheListFreesItsNodesAndHeaderButNotTheData)
+{
+    std::string* donnees[3] = {new std::string("A"), new std::string("B"), new std::string("C")};
+    void* attendus[4] = {liste};
+    for (int i = 0; i < 3; ++i) {
+        TypeMaillon* maillon = CreerMaillon();
+        maillon->Donnee = donnees[i];
+        InsererMaillon(maillon, i + 1, liste);
+        attendus[i + 1] = maillon;
+    }
+    ASSERT_EQ(Ordre(), "ABC");
+
+    nombreLiberes = 0;
+    surveillance = true;
+    LibererListe(liste);
+    surveillance = false;
+    EXPECT_EQ(liste, nullptr);
+    std::sort(liberes, liberes + nombreLiberes);
+    std::sort(attendus, attendus + 4);
+    EXPECT_TRUE(std::equal(liberes, liberes + nombreLiberes, attendus, attendus + 4))
+        << nombreLiberes << " blocks freed";
+    for (std::string* donnee : donnees)
+        delete donnee;
+
+    LibererListe(liste); // nothing for a list already freed
+    EXPECT_EQ(liste, nullptr);
+}
+
+TEST_F(ListeChainee, FreeingANodeDetachesItFirst)
 {
     RemplirAB();
-    InsererMaillon(Nouveau('C'), 3, liste);
-    LibererListe(liste);
-    EXPECT_EQ(liste, nullptr);
-    EXPECT_EQ(noms.size(), 3u);
-    EXPECT_EQ(noms[2], "C");
-    LibererListe(liste);
+    TypeMaillon* a = liste->Premier;
+    nombreLiberes = 0;
+    surveillance = true;
+    LibererMaillon(a, liste);
+    surveillance = false;
+    ASSERT_EQ(nombreLiberes, 1);
+    EXPECT_EQ(liberes[0], static_cast<void*>(a));
+    EXPECT_EQ(Ordre(), "B");
+    EXPECT_EQ(liste->Premier, liste->Dernier);
+    EXPECT_EQ(liste->Premier->Precedent, nullptr);
 }
 
 } // namespace

@@ -131,6 +131,22 @@ TEST_F(Longset, CopyAndUnion)
     EXPECT_EQ(Contenu(copie), Contenu(ensemble));
     EXPECT_EQ(copie.Capacite, ensemble.Capacite);
 
+    // Two empty sets, the destination with its array: still an empty set.
+    TypeLongset vide;
+    InitialiserLongset(vide);
+    TypeLongset autreVide;
+    InitialiserLongset(autreVide);
+    UnionLongset(vide, autreVide);
+    EXPECT_EQ(autreVide.Nombre, 0u);
+    EXPECT_EQ(autreVide.Capacite, 5u);
+    ASSERT_NE(autreVide.Elements, nullptr);
+    // An empty source leaves a set as it was.
+    UnionLongset(vide, ensemble);
+    EXPECT_EQ(ensemble.Nombre, 11u);
+    EXPECT_EQ(ensemble.Capacite, 15u);
+
+    LibererLongset(autreVide);
+    LibererLongset(vide);
     LibererLongset(copie);
     LibererLongset(grand);
     LibererLongset(sansTableau);

@@ -1168,19 +1168,121 @@ TEST(TableInd, LoadingAllAtOnceWithAWideStrideOrFromTheBuffer)
     LibererTable(tampon);
 }
 
-// A date that is not a number compares equal to every date, so keys loaded
-// from a damaged file may have no order at all; the records kept, their
-// numbers and the order of the indexes are still those of the adds one by
-// one.
+// Records of any layout loaded into two tables, one at a time and all at
+// once: no observable difference is allowed.
+struct ChampCle {
+    TypeComparaison comparaison;
+    std::int32_t decalage;
+    std::int32_t longueur;
+};
+struct IndexCle {
+    std::vector<ChampCle> champs;
+    bool unique;
+};
+
+// Gives how many records the adds one by one kept. Keys without an order
+// leave no index sorted, so the invariants are checked only where asked.
+std::uint32_t ComparerChargementsBruts(const std::vector<std::uint8_t>& records, std::int32_t taille,
+                                       const std::vector<IndexCle>& index, std::int32_t limite, const std::string& cas,
+                                       bool verifierInvariants = false)
+{
+    const auto nombre = static_cast<std::uint32_t>(records.size() / static_cast<std::size_t>(taille));
+    const auto octets = static_cast<std::size_t>(taille);
+    void* tables[2] = {nullptr, nullptr};
+    std::uint32_t ajoutes[2] = {0, 0};
+    std::int32_t statuts[2] = {0, 0};
+    for (int t = 0; t < 2; ++t) {
+        CreerTable(tables[t], limite, taille, static_cast<std::int32_t>(index.size()), "");
+        for (std::size_t k = 0; k < index.size(); ++k) {
+            const std::vector<ChampCle>& champs = index[k].champs;
+            const auto numero = static_cast<std::int32_t>(k + 1);
+            DefinirIndex(tables[t], numero, static_cast<std::int32_t>(champs.size()), index[k].unique);
+            for (std::size_t c = 0; c < champs.size(); ++c)
+                DefinirChampCle(tables[t], numero, static_cast<std::int32_t>(c + 1),
+                                static_cast<std::uint8_t*>(tables[t]) + champs[c].decalage, champs[c].longueur,
+                                champs[c].comparaison);
+        }
+        if (t == 0) {
+            for (std::uint32_t i = 0; i < nombre; ++i) {
+                std::memcpy(tables[t], records.data() + std::size_t{i} * octets, octets);
+                AjouterRecord(tables[t]);
+                ajoutes[t] += StatutTable == 1 ? 1 : 0;
+            }
+        } else {
+            ajoutes[t] = AjouterRecords(tables[t], records.data(), nombre, static_cast<std::uint32_t>(taille));
+        }
+        statuts[t] = StatutTable;
+    }
+    EXPECT_EQ(ajoutes[1], ajoutes[0]) << cas;
+    EXPECT_EQ(statuts[1], statuts[0]) << cas;
+    EXPECT_EQ(NumeroRecord(tables[1]), NumeroRecord(tables[0])) << cas;
+    EXPECT_EQ(std::memcmp(tables[0], tables[1], octets), 0) << cas << ": the buffers";
+    for (std::uint32_t k = 0; k <= index.size(); ++k)
+        EXPECT_EQ(NumerosDeIndex(tables[1], k), NumerosDeIndex(tables[0], k)) << cas << ", index " << k;
+    if (verifierInvariants)
+        VerifierCoherence(tables[1]);
+    for (std::uint32_t numero = 1; numero <= ajoutes[0]; ++numero) {
+        AllerAuRecord(tables[0], numero);
+        AllerAuRecord(tables[1], numero);
+        EXPECT_EQ(std::memcmp(tables[0], tables[1], octets), 0) << cas << ", record " << numero;
+    }
+    LibererTable(tables[0]);
+    LibererTable(tables[1]);
+    return ajoutes[0];
+}
+
+// An 80-bit real whose exponent is all ones and whose significand is not the
+// bare integer bit: not a number.
+void EcrireReelNan(std::uint8_t* r)
+{
+    std::memset(r, 0, 10);
+    r[7] = 0xC0;
+    r[8] = 0xFF;
+    r[9] = 0x7F;
+}
+
+void EcrireReel(std::uint8_t* r, std::uint64_t mantisse, std::uint16_t exposant)
+{
+    std::memcpy(r, &mantisse, 8);
+    std::memcpy(r + 8, &exposant, 2);
+}
+
+std::int32_t ComparaisonDeTest(const void* a, const void* b, std::int32_t len)
+{
+    return ComparaisonCaracteres(a, b, len);
+}
+
+// A date or a real that is not a number compares equal to everything, and two
+// different true booleans each after the other, so keys loaded from a damaged
+// file may have no order at all; the records kept, their numbers and the
+// order of the indexes are still those of the adds one by one.
 TEST(TableInd, LoadingAllAtOnceWithUnorderedKeysGivesWhatOneByOneGives)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    // 16-byte records: a date at 0, a byte at 9, the record's rank at 8.
+    auto enregistrements = [](const std::vector<double>& dates, const std::vector<std::uint8_t>& octets) {
+        std::vector<std::uint8_t> records(dates.size() * 16, 0);
+        for (std::size_t i = 0; i < dates.size(); ++i) {
+            std::memcpy(records.data() + i * 16, &dates[i], 8);
+            records[i * 16 + 8] = static_cast<std::uint8_t>(i + 1);
+            records[i * 16 + 9] = i < octets.size() ? octets[i] : 0;
+        }
+        return records;
+    };
+    const IndexCle dates[2] = {{{{ComparaisonDates, 0, 8}}, true}, {{{ComparaisonDates, 0, 8}}, false}};
+    const IndexCle dateEtOctet{{{ComparaisonDates, 0, 8}, {ComparaisonCaracteres, 9, 1}}, true};
+
+    // Layouts where sorting, and checking each key against its neighbours
+    // only, once kept other records or another order than the adds.
+    ComparerChargementsBruts(enregistrements({nan, 2, nan, 1, nan}, {}), 16, {dates[1]}, 0,
+                             "a run of undefined dates around two others");
+    ComparerChargementsBruts(enregistrements({1, nan, 2}, {2, 1, 1}), 16, {dateEtOctet}, 0,
+                             "an undefined date between two keys that differ by their byte");
+    ComparerChargementsBruts(enregistrements({nan, 2, 2, 1}, {0, 0, 2, 1}), 16, {dateEtOctet}, 0,
+                             "an undefined date first, before keys that differ by their byte");
+
     std::vector<std::vector<double>> jeux = {
-        {1.0, nan, 2.0, 3.0},
-        {nan, 1.0, 2.0},
-        {3.0, 2.0, nan, 1.0, nan, 4.0},
-        {2.0, 1.0, 2.0, nan},
-        {nan, nan},
+        {1.0, nan, 2.0, 3.0}, {nan, 1.0, 2.0}, {3.0, 2.0, nan, 1.0, nan, 4.0}, {2.0, 1.0, 2.0, nan}, {nan, nan},
     };
     std::mt19937 aleatoire(54);
     const double valeurs[] = {nan, 1.0, 2.0, 3.0, 4.0, 5.0};
@@ -1190,42 +1292,43 @@ TEST(TableInd, LoadingAllAtOnceWithUnorderedKeysGivesWhatOneByOneGives)
             cle = valeurs[aleatoire() % 6];
         jeux.push_back(cles);
     }
-    for (bool unique : {true, false}) {
-        for (const std::vector<double>& cles : jeux) {
-            std::vector<std::uint8_t> records(cles.size() * 16, 0);
-            for (std::size_t i = 0; i < cles.size(); ++i) {
-                std::memcpy(records.data() + i * 16, &cles[i], 8);
-                records[i * 16 + 8] = static_cast<std::uint8_t>(i + 1);
-            }
-            void* tables[2] = {nullptr, nullptr};
-            std::uint32_t ajoutes[2] = {0, 0};
-            std::int32_t statuts[2] = {0, 0};
-            for (int t = 0; t < 2; ++t) {
-                CreerTable(tables[t], 0, 16, 1, "");
-                DefinirIndex(tables[t], 1, 1, unique);
-                DefinirChampCle(tables[t], 1, 1, tables[t], 8, ComparaisonDates);
-                if (t == 0) {
-                    for (std::size_t i = 0; i < cles.size(); ++i) {
-                        std::memcpy(tables[t], records.data() + i * 16, 16);
-                        AjouterRecord(tables[t]);
-                        ajoutes[t] += StatutTable == 1 ? 1 : 0;
-                    }
-                } else {
-                    ajoutes[t] = AjouterRecords(tables[t], records.data(), static_cast<std::uint32_t>(cles.size()), 16);
-                }
-                statuts[t] = StatutTable;
-            }
-            const std::string cas = testing::PrintToString(cles) + (unique ? " unique" : " not unique");
-            EXPECT_EQ(ajoutes[1], ajoutes[0]) << cas;
-            EXPECT_EQ(statuts[1], statuts[0]) << cas;
-            EXPECT_EQ(NumerosDeIndex(tables[1], 1), NumerosDeIndex(tables[0], 1)) << cas;
-            for (std::uint32_t numero = 1; numero <= ajoutes[0]; ++numero) {
-                AllerAuRecord(tables[0], numero);
-                AllerAuRecord(tables[1], numero);
-                EXPECT_EQ(std::memcmp(tables[0], tables[1], 16), 0) << cas << " record " << numero;
-            }
-            LibererTable(tables[0]);
-            LibererTable(tables[1]);
+    for (const std::vector<double>& cles : jeux) {
+        std::vector<std::uint8_t> octets(cles.size());
+        for (std::uint8_t& o : octets)
+            o = static_cast<std::uint8_t>(aleatoire() % 3);
+        const std::vector<std::uint8_t> records = enregistrements(cles, octets);
+        const std::string cas = testing::PrintToString(cles) + " " + testing::PrintToString(octets);
+        ComparerChargementsBruts(records, 16, {dates[0]}, 0, cas + " unique");
+        ComparerChargementsBruts(records, 16, {dates[1]}, 0, cas + " not unique");
+        ComparerChargementsBruts(records, 16, {dateEtOctet}, 0, cas + " with the byte, unique");
+    }
+
+    // Booleans above 1, undefined reals, and a comparator the table does not
+    // know, in a key index each, next to one that sorts well.
+    for (int tirage = 0; tirage < 200; ++tirage) {
+        const std::size_t nombre = 2 + aleatoire() % 12;
+        std::vector<std::uint8_t> records(nombre * 32, 0);
+        for (std::size_t i = 0; i < nombre; ++i) {
+            std::uint8_t* r = records.data() + i * 32;
+            r[0] = static_cast<std::uint8_t>(aleatoire() % 4);
+            r[1] = static_cast<std::uint8_t>(aleatoire() % 3);
+            if (aleatoire() % 4 == 0)
+                EcrireReelNan(r + 4);
+            else
+                EcrireReel(r + 4, (std::uint64_t{1} << 63) | (aleatoire() % 3), static_cast<std::uint16_t>(16383));
+            r[14] = static_cast<std::uint8_t>(aleatoire() % 3);
+            r[16] = static_cast<std::uint8_t>(i);
+        }
+        const std::string cas = "draw " + std::to_string(tirage);
+        for (bool unique : {true, false}) {
+            const IndexCle suite{{{ComparaisonCaracteres, 14, 1}}, unique};
+            ComparerChargementsBruts(records, 32, {{{{ComparaisonBooleens, 0, 2}}, unique}, suite}, 0,
+                                     cas + " booleans");
+            ComparerChargementsBruts(records, 32, {suite, {{{ComparaisonBooleensInverses, 0, 1}}, unique}}, 0,
+                                     cas + " booleans reversed");
+            const IndexCle reels{{{ComparaisonReels, 4, 10}, {ComparaisonCaracteres, 1, 1}}, unique};
+            ComparerChargementsBruts(records, 32, {reels}, 0, cas + " reals");
+            ComparerChargementsBruts(records, 32, {{{{ComparaisonDeTest, 14, 1}}, unique}}, 7, cas + " own comparator");
         }
     }
 }
@@ -1235,46 +1338,34 @@ TEST(TableInd, LoadingAllAtOnceWithUnorderedKeysGivesWhatOneByOneGives)
 // one give.
 TEST(TableInd, LoadingAllAtOnceOnEveryKindOfKeyGivesWhatOneByOneGives)
 {
-    struct Champ {
-        TypeComparaison comparaison;
-        std::int32_t decalage;
-        std::int32_t longueur;
-    };
     struct Disposition {
         const char* nom;
-        std::vector<Champ> index[2];
-        bool uniques[2];
+        std::vector<IndexCle> index;
     };
     // 32-byte records: a short string at 0, booleans at 5, dates at 8 and 24.
     const std::vector<Disposition> dispositions = {
-        {"users", {{{ComparaisonString, 0, 4}}, {{ComparaisonCaracteres, 4, 1}, {ComparaisonString, 0, 4}}},
-         {true, false}},
-        {"connections", {{{ComparaisonDates, 8, 8}}, {{ComparaisonString, 0, 4}}}, {true, false}},
+        {"users",
+         {{{{ComparaisonString, 0, 4}}, true}, {{{ComparaisonCaracteres, 4, 1}, {ComparaisonString, 0, 4}}, false}}},
+        {"connections", {{{{ComparaisonDates, 8, 8}}, true}, {{{ComparaisonString, 0, 4}}, false}}},
         {"the same key twice, unique the second time",
-         {{{ComparaisonString, 0, 4}, {ComparaisonCaracteres, 4, 1}},
-          {{ComparaisonString, 0, 4}, {ComparaisonCaracteres, 4, 1}}},
-         {false, true}},
+         {{{{ComparaisonString, 0, 4}, {ComparaisonCaracteres, 4, 1}}, false},
+          {{{ComparaisonString, 0, 4}, {ComparaisonCaracteres, 4, 1}}, true}}},
         {"a key ending as another, unique",
-         {{{ComparaisonCaracteres, 4, 1}}, {{ComparaisonDates, 8, 8}, {ComparaisonCaracteres, 4, 1}}},
-         {false, true}},
+         {{{{ComparaisonCaracteres, 4, 1}}, false}, {{{ComparaisonDates, 8, 8}, {ComparaisonCaracteres, 4, 1}}, true}}},
         {"a key ending with another's field at another length",
-         {{{ComparaisonString, 0, 4}}, {{ComparaisonCaracteres, 4, 1}, {ComparaisonString, 0, 3}}}, {true, false}},
-        {"short string, whole record", {{{ComparaisonString, 0, 32}}, {{ComparaisonString, 0, 2}}}, {false, true}},
+         {{{{ComparaisonString, 0, 4}}, true}, {{{ComparaisonCaracteres, 4, 1}, {ComparaisonString, 0, 3}}, false}}},
+        {"short string, whole record", {{{{ComparaisonString, 0, 32}}, false}, {{{ComparaisonString, 0, 2}}, true}}},
         {"reversed and integers",
-         {{{ComparaisonDatesInverses, 24, 8}, {ComparaisonCardinauxInverses, 16, 4}},
-          {{ComparaisonEntiers, 16, 4}, {ComparaisonMots, 20, 2}, {ComparaisonCaracteresInverses, 1, 2}}},
-         {true, true}},
+         {{{{ComparaisonDatesInverses, 24, 8}, {ComparaisonCardinauxInverses, 16, 4}}, true},
+          {{{ComparaisonEntiers, 16, 4}, {ComparaisonMots, 20, 2}, {ComparaisonCaracteresInverses, 1, 2}}, true}}},
         {"booleans and long integers",
-         {{{ComparaisonBooleens, 5, 1}, {ComparaisonEntiersLongs, 12, 4}},
-          {{ComparaisonBooleensInverses, 5, 1}, {ComparaisonEntiersLongsInverses, 16, 4}}},
-         {false, true}},
+         {{{{ComparaisonBooleens, 5, 1}, {ComparaisonEntiersLongs, 12, 4}}, false},
+          {{{ComparaisonBooleensInverses, 5, 1}, {ComparaisonEntiersLongsInverses, 16, 4}}, true}}},
         {"no sort image: any capacity, zero-terminated",
-         {{{ComparaisonString, 0, 0}}, {{ComparaisonChaines, 1, 3}, {ComparaisonCaracteres, 4, 1}}},
-         {true, false}},
+         {{{{ComparaisonString, 0, 0}}, true}, {{{ComparaisonChaines, 1, 3}, {ComparaisonCaracteres, 4, 1}}, false}}},
         {"the widest key sorted as bytes, and one wider",
-         {{{ComparaisonCaracteres, 0, 24}, {ComparaisonDates, 24, 8}},
-          {{ComparaisonCaracteres, 0, 22}, {ComparaisonDates, 24, 8}, {ComparaisonCaracteres, 20, 4}}},
-         {false, true}},
+         {{{{ComparaisonCaracteres, 0, 24}, {ComparaisonDates, 24, 8}}, false},
+          {{{ComparaisonCaracteres, 0, 22}, {ComparaisonDates, 24, 8}, {ComparaisonCaracteres, 20, 4}}, true}}},
     };
     const std::uint8_t octets[] = {0, 1, 'a', 'A', 'b', 'B', 0x80, 0xFF};
     const std::uint8_t longueurs[] = {0, 1, 2, 3, 3, 3, 4, 200};
@@ -1295,48 +1386,9 @@ TEST(TableInd, LoadingAllAtOnceOnEveryKindOfKeyGivesWhatOneByOneGives)
                         std::memcpy(r + o, &date, 8);
                     }
                 }
-                const auto nombre = static_cast<std::uint32_t>(records.size() / 32);
-                void* tables[2] = {nullptr, nullptr};
-                std::uint32_t ajoutes[2] = {0, 0};
-                std::int32_t statuts[2] = {0, 0};
-                for (int t = 0; t < 2; ++t) {
-                    CreerTable(tables[t], limite, 32, 2, "");
-                    for (std::int32_t k = 1; k <= 2; ++k) {
-                        const std::vector<Champ>& champs = d.index[k - 1];
-                        DefinirIndex(tables[t], k, static_cast<std::int32_t>(champs.size()), d.uniques[k - 1]);
-                        for (std::size_t c = 0; c < champs.size(); ++c)
-                            DefinirChampCle(tables[t], k, static_cast<std::int32_t>(c + 1),
-                                            static_cast<std::uint8_t*>(tables[t]) + champs[c].decalage,
-                                            champs[c].longueur, champs[c].comparaison);
-                    }
-                    if (t == 0) {
-                        for (std::uint32_t i = 0; i < nombre; ++i) {
-                            std::memcpy(tables[t], records.data() + std::size_t{i} * 32, 32);
-                            AjouterRecord(tables[t]);
-                            ajoutes[t] += StatutTable == 1 ? 1 : 0;
-                        }
-                    } else {
-                        ajoutes[t] = AjouterRecords(tables[t], records.data(), nombre, 32);
-                    }
-                    statuts[t] = StatutTable;
-                }
                 const std::string cas = std::string(d.nom) + ", limit " + std::to_string(limite) + ", draw "
                                         + std::to_string(tirage);
-                ASSERT_GT(ajoutes[0], 1u) << cas;
-                EXPECT_EQ(ajoutes[1], ajoutes[0]) << cas;
-                EXPECT_EQ(statuts[1], statuts[0]) << cas;
-                EXPECT_EQ(NumeroRecord(tables[1]), NumeroRecord(tables[0])) << cas;
-                EXPECT_EQ(std::memcmp(tables[0], tables[1], 32), 0) << cas << ": the buffers";
-                for (std::uint32_t k = 0; k <= 2; ++k)
-                    EXPECT_EQ(NumerosDeIndex(tables[1], k), NumerosDeIndex(tables[0], k)) << cas << ", index " << k;
-                VerifierCoherence(tables[1]);
-                for (std::uint32_t numero = 1; numero <= ajoutes[0]; ++numero) {
-                    AllerAuRecord(tables[0], numero);
-                    AllerAuRecord(tables[1], numero);
-                    ASSERT_EQ(std::memcmp(tables[0], tables[1], 32), 0) << cas << ", record " << numero;
-                }
-                LibererTable(tables[0]);
-                LibererTable(tables[1]);
+                EXPECT_GT(ComparerChargementsBruts(records, 32, d.index, limite, cas, true), 1u) << cas;
             }
         }
     }

@@ -4,12 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
 
+#include <limits>
 #include <memory>
+#include <utility>
 
 using namespace orvane;
 using namespace orvane::platform;
@@ -461,6 +464,52 @@ TEST(BoutonRapide, LeGlypheEnfonceSeDeplaceDeLaLargeurDesBiseaux)
     EXPECT_EQ(enfonce.pixel(3, 3), rgb(clFuchsia));
     EXPECT_EQ(enfonce.pixel(36, 26), rgb(clAqua));
     souris(&b, QEvent::MouseButtonRelease, QPoint(5, 5));
+}
+
+// Rings stop once they have filled the button: a bevel of millions of
+// pixels paints what the narrowest filling bevel paints, at once.
+TEST(BoutonRapide, UnBiseauPlusLargeQueLeBoutonSePeintCommeSIlLeRemplissait)
+{
+    TZokSpeedButton b;
+    b.resize(23, 22);
+    b.SetTransparent(false);
+    b.SetColorBtnUp(clBlue);
+    b.SetColorBtnExclusive(clBlue);
+    b.SetCaption(QStringLiteral("OK"));
+    b.SetBevelOuterWidth(10); // with the border, eleven rings: half the height
+    const QImage rempli = rendu(b);
+    for (int y = 0; y < rempli.height(); ++y)
+        for (int x = 0; x < rempli.width(); ++x)
+            ASSERT_NE(rempli.pixel(x, y), rgb(clBlue)) << "the rings leave the face uncovered at " << x << "," << y;
+
+    const auto peindre = [&b](int biseau) {
+        b.SetBevelOuterWidth(biseau);
+        QElapsedTimer chrono;
+        chrono.start();
+        const QImage image = rendu(b);
+        return std::pair{image, chrono.elapsed()};
+    };
+    const auto [large, duree] = peindre(2'000'000);
+    ASSERT_LT(duree, 200) << "ms for a bevel of two million pixels";
+    EXPECT_EQ(large, rempli);
+    EXPECT_EQ(peindre(std::numeric_limits<int>::max()).first, rempli);
+
+    // Pressed, the face moves by both bevels together: their sum does not fit
+    // in an int, and the face is still wholly covered.
+    b.SetBevelInnerWidth(std::numeric_limits<int>::max());
+    b.SetBevelInnerLightColor(clBtnHighlight);
+    b.SetBevelInnerShadowColor(clBtnShadow);
+    b.SetGroupIndex(1);
+    b.SetDown(true);
+    ASSERT_EQ(b.State(), bsExclusive);
+    const QImage enfonce = rendu(b);
+    EXPECT_EQ(enfonce.pixel(0, 0), rgb(clBlack));
+    for (int y = 0; y < enfonce.height(); ++y)
+        for (int x = 0; x < enfonce.width(); ++x)
+            ASSERT_NE(enfonce.pixel(x, y), rgb(clBlue)) << x << "," << y;
+    b.SetBevelInnerWidth(std::numeric_limits<int>::min());
+    b.SetBevelOuterWidth(std::numeric_limits<int>::min());
+    EXPECT_EQ(rendu(b).pixel(11, 11), rgb(clBlue)) << "no rings; the caption moved far off";
 }
 
 TEST(BoutonRapide, CouleurDeFondSelonLEtat)

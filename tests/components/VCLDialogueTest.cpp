@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -210,6 +211,53 @@ TEST(BoiteMessage, FenetreLibellesEtBoutons)
     TZokMessageForm aucun;
     aucun.Construire(QStringLiteral("Texte"), QString(), tmInformation, {});
     EXPECT_TRUE(aucun.findChildren<TZokSpeedButton*>().isEmpty());
+}
+
+// Each label writes its text in its own colour straight over the picture:
+// its strokes show the colour, and around them the picture shows through.
+TEST(BoiteMessage, LesLibellesSePeignentSurLImage)
+{
+    NomApplication = QStringLiteral("ServeurOrvane");
+    for (TZokMsgType type : {tmAlerte, tmInformation}) {
+        TZokMessageForm forme;
+        forme.Construire(QStringLiteral("Un message assez long pour tenir sur deux lignes de ce libellé"), QString(),
+                         type, {bmOK});
+        const QImage fenetre = forme.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage image = forme.Image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(fenetre.size(), image.size());
+        struct Cas {
+            const EtiquetteMessage* libelle;
+            TColor encre;
+        };
+        for (const Cas& c : {Cas{forme.NomApp, 0x808080}, Cas{forme.NomType, clWhite}, Cas{forme.Message, 0x804000}}) {
+            const QRect zone = c.libelle->geometry();
+            const QRgb encre = VersQColor(c.encre).rgb();
+            const auto entre = [](int v, int a, int b) { return v >= std::min(a, b) - 2 && v <= std::max(a, b) + 2; };
+            int traits = 0;
+            int transparents = 0;
+            int opaques = 0; // neither the ink, nor the picture, nor a blend of the two
+            for (int y = zone.top(); y <= zone.bottom(); ++y) {
+                for (int x = zone.left(); x <= zone.right(); ++x) {
+                    const QRgb p = fenetre.pixel(x, y);
+                    const QRgb dessous = image.pixel(x, y);
+                    if (p == encre)
+                        ++traits;
+                    else if (p == dessous)
+                        ++transparents;
+                    if (!entre(qRed(p), qRed(encre), qRed(dessous)) || !entre(qGreen(p), qGreen(encre), qGreen(dessous))
+                        || !entre(qBlue(p), qBlue(encre), qBlue(dessous)))
+                        ++opaques;
+                }
+            }
+            const std::string nom = c.libelle->objectName().toStdString() + " " + std::to_string(int(type));
+            const int surface = zone.width() * zone.height();
+            EXPECT_GT(traits, 20) << nom << ": strokes in the label's colour";
+            EXPECT_GT(transparents, surface / 3) << nom << ": the picture around them";
+            EXPECT_EQ(opaques, 0) << nom << ": pixels that hide the picture";
+            // Outside the labels and buttons, nothing but the picture.
+            EXPECT_EQ(fenetre.pixel(zone.right() + 2, zone.top()), image.pixel(zone.right() + 2, zone.top())) << nom;
+        }
+    }
 }
 
 TEST(BoiteMessage, RangeeDesBoutons)

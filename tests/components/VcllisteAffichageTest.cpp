@@ -14,6 +14,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +38,18 @@ QImage Rendre(TZokCustomList& liste)
 QRgb Rgb(TColor couleur)
 {
     return platform::VersQColor(couleur).rgb();
+}
+
+struct PixelAttendu {
+    int x, y;
+    TColor couleur;
+    const char* quoi;
+};
+
+void VerifierPixels(const QImage& image, std::initializer_list<PixelAttendu> pixels)
+{
+    for (const PixelAttendu& p : pixels)
+        EXPECT_EQ(image.pixel(p.x, p.y), Rgb(p.couleur)) << p.quoi;
 }
 
 // What the owner and the drawers see, in order: "S" SurSauverPointeurs,
@@ -103,11 +117,7 @@ TEST(ListePixels, UneListeParDefaut)
     const QImage image = Rendre(liste);
     // Cells are 64 x 24 with one-pixel lines: column 0 spans 0..63, its line
     // is x = 64, column 1 starts at 65; row 1 spans 25..48, its line y = 49.
-    struct Cas {
-        int x, y;
-        TColor couleur;
-        const char* quoi;
-    } cas[] = {
+    VerifierPixels(image, {
         {5, 5, platform::clBtnFace, "fixed corner"},
         {0, 5, platform::clBtnHighlight, "raised edge, left"},
         {5, 0, platform::clBtnHighlight, "raised edge, top"},
@@ -121,9 +131,7 @@ TEST(ListePixels, UneListeParDefaut)
         {70, 60, platform::clHighlight, "selected row, scrolled column"},
         {5, 60, platform::clBtnFace, "selected row, fixed column"},
         {315, 115, platform::clWindow, "last partly visible cell"},
-    };
-    for (const Cas& c : cas)
-        EXPECT_EQ(image.pixel(c.x, c.y), Rgb(c.couleur)) << c.quoi;
+    });
 
     for (const auto& [cellule, etat] : etats) {
         const bool fixe = cellule.X == 0 || cellule.Y == 0;
@@ -195,20 +203,81 @@ TEST(ListePixels, LeDessinateurNeChangePasLesCouleursDesCellulesSuivantes)
     EXPECT_EQ(image.pixel(200, 60), Rgb(platform::clWindow));
 }
 
-// Sizes that do not move a walk forward cannot stop the painting.
-TEST(ListePixels, DesTaillesNullesOuNegativesTerminent)
+// The rectangles the drawers get, by cell.
+std::map<std::pair<int, int>, TRect> RectanglesDessines(TZokDrawList& liste, QImage* image = nullptr)
+{
+    std::map<std::pair<int, int>, TRect> rectangles;
+    liste.OnDrawCell = [&](TZokCustomList*, std::int32_t c, std::int32_t r, TRect& rect, TListZokDrawState) {
+        rectangles[{c, r}] = rect;
+    };
+    const QImage rendu = Rendre(liste);
+    if (image != nullptr)
+        *image = rendu;
+    liste.OnDrawCell = nullptr;
+    return rectangles;
+}
+
+// Sizes that do not move a walk forward cannot stop the painting: each cell
+// then takes one pixel, as the geometry lays it out.
+TEST(ListePixels, DesTaillesNullesOuNegativesPrennentUnPixel)
 {
     TZokDrawList liste;
     liste.SetRowCount(1000);
     liste.SetListLineWidth(0);
     liste.SetDefaultRowHeight(0);
-    Rendre(liste);
+    ASSERT_EQ(liste.ClientHeight(), 116);
+    auto dessines = RectanglesDessines(liste);
+    // Rows of one pixel, no lines: rows 0 to 115 fill the client area.
+    EXPECT_EQ(dessines.size(), 5u * 116u);
+    EXPECT_EQ((dessines[{0, 0}]), (TRect{0, 0, 64, 1}));
+    EXPECT_EQ((dessines[{1, 1}]), (TRect{64, 1, 128, 2}));
+    EXPECT_EQ((dessines[{4, 115}]), (TRect{256, 115, 320, 116}));
+    EXPECT_EQ(dessines.count({0, 116}), 0u);
+
     liste.SetRowHeights(3, -20);
     liste.SetListLineWidth(-4);
     liste.SetDefaultMinColWidth(-10);
     liste.SetColWidths(1, -5);
-    Rendre(liste);
-    SUCCEED();
+    QImage image;
+    dessines = RectanglesDessines(liste, &image);
+    EXPECT_EQ((dessines[{1, 3}]), (TRect{64, 3, 65, 4})) << "a negative width and height count as one pixel";
+    EXPECT_EQ((dessines[{2, 3}]), (TRect{65, 3, 129, 4}));
+    EXPECT_EQ((dessines[{4, 115}]), (TRect{193, 115, 257, 116}));
+    EXPECT_EQ(dessines.count({5, 0}), 0u);
+    for (const auto& [cellule, rect] : dessines)
+        ASSERT_EQ(rect, liste.CellRect(cellule.first, cellule.second)) << cellule.first << "," << cellule.second;
+    // Beyond the last column, down the whole area, the list's colour.
+    EXPECT_EQ(image.pixel(300, 50), Rgb(platform::clWindow));
+}
+
+// Sizes as wide as the int range: sums that pass it stop at its end, and a
+// line as wide as the range covers what it crosses. The sanitizer build
+// stops at an overflow.
+TEST(ListePixels, DesTaillesImmensesSArretentAuBoutDesEntiers)
+{
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    TZokDrawList liste;
+    liste.SetDataRowCount(3, 1);
+    liste.SetRowHeights(1, Max);
+    liste.SetColWidths(2, Max);
+    auto dessines = RectanglesDessines(liste);
+    EXPECT_EQ((dessines[{1, 1}]), (TRect{65, 25, 129, Max})) << "a row that runs past the range";
+    EXPECT_EQ((dessines[{2, 1}]), (TRect{130, 25, Max, Max}));
+    EXPECT_EQ(dessines.count({3, 1}), 0u) << "the next column starts past the area";
+    EXPECT_EQ(dessines.count({1, 2}), 0u) << "the next row starts past the area";
+    EXPECT_EQ((dessines[{2, 0}]), (TRect{130, 0, Max, 24}));
+
+    liste.SetListLineWidth(Max);
+    QImage image;
+    dessines = RectanglesDessines(liste, &image);
+    // The first line of each region is drawn however wide; the cells start
+    // past it, beyond the area, and only the first of each row is drawn.
+    EXPECT_EQ((dessines[{0, 0}]), (TRect{0, 0, 64, 24}));
+    EXPECT_EQ(dessines.count({1, 0}), 0u);
+    EXPECT_EQ(dessines.count({0, 1}), 0u);
+    for (const auto& [cellule, rect] : dessines) {
+        EXPECT_EQ(rect, liste.CellRect(cellule.first, cellule.second)) << cellule.first << "," << cellule.second;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -228,6 +297,88 @@ TEST(ListeCurseurs, OrdreDUnePeintureComplete)
     Ajouter(attendu, Crochet(0, {1, 2, 3}, {}));
     Ajouter(attendu, Crochet(0, {1, 2, 3}, {0, 1, 2, 3, 4}));
     EXPECT_EQ(journal.Lignes, attendu);
+}
+
+// Right fixed columns stand against the right edge: regions 5 and 6 draw
+// them over whatever the scrolled columns spill there, with the fixed
+// colours, lines and raised edges, region 6 in a bracket of its own.
+TEST(ListeCurseurs, ColonnesFixesADroite)
+{
+    TZokDrawList liste;
+    liste.SetColCount(6);
+    liste.SetRightFixedCols(1);
+    liste.SetDataRowCount(3, 1);
+    liste.AddToSelection(2);
+    ASSERT_EQ(liste.ClientWidth(), 316);
+    const TListDrawInfo info = liste.GetDrawInfo();
+    ASSERT_EQ(info.RightFixedLeft, 251);
+    ASSERT_EQ(info.GridRight, 316);
+    Journal journal;
+    journal.Brancher(liste);
+    std::map<std::pair<int, int>, TListZokDrawState> etats;
+    const auto dessiner = liste.OnDrawCell;
+    liste.OnDrawCell = [&](TZokCustomList* l, std::int32_t c, std::int32_t r, TRect& rect, TListZokDrawState e) {
+        etats[{c, r}] = e;
+        dessiner(l, c, r, rect, e);
+    };
+    const QImage image = Rendre(liste);
+
+    // Region 2 draws the scrolled columns up to the one crossing the block.
+    std::vector<std::string> attendu{"d 0,0", "d 1,0", "d 2,0", "d 3,0"};
+    Ajouter(attendu, Crochet(0, {1, 2, 3}, {0}));
+    Ajouter(attendu, Crochet(1, {1, 2, 3}, {1, 2, 3}));
+    attendu.push_back("d 5,0");
+    Ajouter(attendu, Crochet(5, {1, 2, 3}, {5}));
+    EXPECT_EQ(journal.Lignes, attendu);
+    EXPECT_EQ((etats[{5, 0}]), gdFixed);
+    EXPECT_EQ((etats[{5, 1}]), gdFixed);
+    EXPECT_EQ((etats[{5, 2}]), gdFixed | gdSelected);
+    EXPECT_EQ((etats[{3, 2}]), gdSelected);
+
+    // Column 5 spans 251..314, its line x = 315; row 2 spans 50..73.
+    VerifierPixels(image, {
+        {255, 10, platform::clBtnFace, "right fixed title"},
+        {255, 30, platform::clBtnFace, "right fixed cell"},
+        {255, 60, platform::clBtnFace, "right fixed cell of a selected row"},
+        {240, 60, platform::clHighlight, "selected row, the scrolled column under the block"},
+        {251, 30, platform::clBtnHighlight, "raised edge, left"},
+        {255, 25, platform::clBtnHighlight, "raised edge, top"},
+        {315, 30, platform::clBlack, "fixed vertical line"},
+        {255, 49, platform::clBlack, "fixed horizontal line"},
+        {255, 24, platform::clBlack, "fixed horizontal line under the titles"},
+        {255, 110, platform::clWindow, "below the rows"},
+    });
+}
+
+// When every column ends left of the right fixed block, the body draws them
+// all, the right fixed one after the scrolled ones, regions 5 and 6 draw no
+// cell, and from the columns' end to the right edge the list's colour
+// covers whatever was there.
+TEST(ListeCurseurs, ColonnesFixesADroiteQuandLesColonnesFinissentAvant)
+{
+    TZokDrawList liste;
+    liste.SetColCount(3);
+    liste.SetRightFixedCols(1);
+    liste.SetDataRowCount(2, 1);
+    const TListDrawInfo info = liste.GetDrawInfo();
+    ASSERT_EQ(info.RightFixedLeft, 251);
+    ASSERT_EQ(info.GridRight, 195);
+    Journal journal;
+    journal.Brancher(liste);
+    const QImage image = Rendre(liste);
+
+    std::vector<std::string> attendu{"d 0,0", "d 1,0", "d 2,0"};
+    Ajouter(attendu, Crochet(0, {1, 2}, {0}));
+    Ajouter(attendu, Crochet(1, {1, 2}, {1, 2}));
+    Ajouter(attendu, Crochet(2, {1, 2}, {}));
+    EXPECT_EQ(journal.Lignes, attendu);
+
+    for (int x : {195, 250, 251, 280, 315}) {
+        for (int y : {0, 10, 30, 74, 100})
+            EXPECT_EQ(image.pixel(x, y), Rgb(platform::clWindow)) << x << "," << y;
+    }
+    EXPECT_EQ(image.pixel(150, 30), Rgb(platform::clWindow)) << "the right fixed column, drawn as a body cell";
+    EXPECT_EQ(image.pixel(194, 30), Rgb(platform::clSilver)) << "with the body's line";
 }
 
 TEST(ListeCurseurs, SeulesLesLignesVisiblesSontVisitees)

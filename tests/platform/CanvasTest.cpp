@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 using namespace orvane::platform;
@@ -105,6 +106,77 @@ TEST(Canvas, StylosPointillesLargesEtOuExclusif)
         canvas.MoveTo(1, 2);
         canvas.LineTo(1, 11);
         EXPECT_TRUE(marques(dessin).empty());
+    }
+}
+
+// Lines and rectangles whose coordinates or pen width reach the ends of the
+// int range: what lies on the surface is drawn, and nothing overflows on the
+// way (the sanitizer build stops at an overflow).
+TEST(Canvas, LignesEtRectanglesAuxBornesDesEntiers)
+{
+    constexpr int Min = std::numeric_limits<int>::min();
+    constexpr int Max = std::numeric_limits<int>::max();
+    struct Ligne {
+        const char* nom;
+        TPen stylo;
+        QPoint depuis, vers;
+        QRect attendu; // every pixel of the surface drawn, none else
+    };
+    const TPen fin{clRed, 1};
+    const TPen large{clRed, Max};
+    const Ligne lignes[] = {
+        {"across the whole range", fin, {Min, 3}, {Max, 3}, QRect(0, 3, 12, 1)},
+        {"backwards across the whole range", fin, {Max, 4}, {Min, 4}, QRect(0, 4, 12, 1)},
+        {"down the whole range", fin, {2, Min}, {2, Max}, QRect(2, 0, 1, 10)},
+        {"up the whole range", fin, {2, Max}, {2, Min}, QRect(2, 0, 1, 10)},
+        {"ending on the first column", fin, {Max, 5}, {0, 5}, QRect(1, 5, 11, 1)},
+        {"the widest pen, across", large, {0, 5}, {6, 5}, QRect(0, 0, 6, 10)},
+        {"the widest pen, down", large, {4, 9}, {4, 2}, QRect(0, 2, 12, 7)},
+        {"the widest pen, far below", large, {0, Max - 1}, {6, Max - 1}, QRect()},
+        {"the widest pen, far above", large, {0, Min}, {6, Min}, QRect()},
+        {"the widest pen, just above", large, {0, -1}, {6, -1}, QRect(0, 0, 6, 10)},
+        {"the widest pen, far right", large, {Max, 0}, {Max, 8}, QRect()},
+    };
+    for (const Ligne& l : lignes) {
+        QImage image = surface(12, 10);
+        {
+            Canvas canvas(&image);
+            canvas.Pen = l.stylo;
+            canvas.MoveTo(l.depuis.x(), l.depuis.y());
+            canvas.LineTo(l.vers.x(), l.vers.y());
+        }
+        EXPECT_EQ(etendue(image), l.attendu) << l.nom;
+        EXPECT_EQ(marques(image).size(), static_cast<std::size_t>(l.attendu.width() * l.attendu.height())) << l.nom;
+    }
+
+    struct Rectangle {
+        const char* nom;
+        TRect r;
+        QRect rempli;
+        QRect encadre;
+    };
+    const Rectangle rectangles[] = {
+        {"the whole range", {Min, Min, Max, Max}, QRect(0, 0, 12, 10), QRect()},
+        {"from the middle to the far corner", {3, 4, Max, Max}, QRect(3, 4, 9, 6), QRect(3, 4, 9, 6)},
+        {"from the far corner to the middle", {Min, Min, 3, 4}, QRect(0, 0, 3, 4), QRect(0, 0, 3, 4)},
+    };
+    for (const Rectangle& c : rectangles) {
+        QImage image = surface(12, 10);
+        {
+            Canvas canvas(&image);
+            canvas.Brush.Color = clRed;
+            canvas.FillRect(c.r);
+        }
+        EXPECT_EQ(etendue(image), c.rempli) << c.nom;
+        QImage cadre = surface(12, 10);
+        {
+            Canvas canvas(&cadre);
+            canvas.Brush.Color = clRed;
+            canvas.FrameRect(c.r);
+            canvas.SetPixel(Max, Max, clRed);
+            canvas.SetPixel(Min, Min, clRed);
+        }
+        EXPECT_EQ(etendue(cadre), c.encadre) << c.nom;
     }
 }
 

@@ -395,15 +395,48 @@ TEST_F(EcranAccueilTest, PaintedTitlesAndCells)
     EXPECT_EQ(C.Font.Style(), platform::fsItalic);
 }
 
+// Before the first pass there is no connection table: the list shows its
+// titles and, for rows it is told of, empty cells; the cursor events do
+// nothing and, above all, save nothing that a later bracket would restore.
 TEST_F(EcranAccueilTest, PaintingWithoutATableOrRows)
 {
+    ASSERT_EQ(TableConnexions, nullptr);
     TEcranAccueil E;
-    E.show();
-    E.grab();
-    E.ListeConnectesSurSauverPointeurs(E.ListeConnectes);
-    E.ListeConnectesSurAccederAuPremier(E.ListeConnectes, TListCoord{0, 1});
-    E.ListeConnectesSurRestaurerPointeurs(E.ListeConnectes);
-    EXPECT_EQ(TableConnexions, nullptr);
+    TZokStringList* L = E.ListeConnectes;
+    EXPECT_EQ(L->RowCount(), L->FixedRows()) << "no data row";
+    L->SetDataRowCount(3, 2);
+    ASSERT_EQ(L->RowCount(), L->FixedRows() + 3);
+
+    // Ink of the list's font in the titles, none in the rows.
+    const QImage Peinte = L->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb Encre = platform::VersQColor(L->Font().Color()).rgb();
+    const QRect Titres = platform::VersQRect(L->CellsRect(0, 0, L->ColCount() - 1, 0));
+    const QRect Lignes = platform::VersQRect(L->CellsRect(0, 1, L->ColCount() - 1, 3));
+    ASSERT_FALSE(Lignes.isEmpty());
+    auto EncreDans = [&](const QRect& Zone) {
+        int N = 0;
+        for (int Y = Zone.top(); Y <= Zone.bottom(); ++Y)
+            for (int X = Zone.left(); X <= Zone.right(); ++X)
+                N += Peinte.pixel(X, Y) == Encre ? 1 : 0;
+        return N;
+    };
+    EXPECT_GT(EncreDans(Titres), 20) << "the titles are written";
+    EXPECT_EQ(EncreDans(Lignes), 0) << "rows without a table stay empty";
+
+    // A bracket left open while there was no table...
+    E.ListeConnectesSurSauverPointeurs(L);
+    E.ListeConnectesSurAccederAuPremier(L, TListCoord{0, 1});
+    // ...does not keep the next one, once the table exists, from saving and
+    // restoring the record that was current.
+    Ajouter(Connexion("BBB", 1.0, EtatConsultation));
+    Ajouter(Connexion("AAA", 2.0, EtatModification));
+    AllerAuRecord(TableConnexions, 1);
+    E.ListeConnectesSurSauverPointeurs(L);
+    E.ListeConnectesSurAccederAuPremier(L, TListCoord{0, 1});
+    EXPECT_EQ(NumeroRecord(TableConnexions), 2u) << "moved to the first code";
+    E.ListeConnectesSurRestaurerPointeurs(L);
+    EXPECT_EQ(NumeroRecord(TableConnexions), 1u);
+    EXPECT_EQ(TexteDe(ConnexionCourante().Code), QStringLiteral("BBB"));
 }
 
 TEST_F(EcranAccueilTest, ClosingIsRefusedWhileAnyConnectionRecordRemains)
