@@ -12,9 +12,11 @@ using platform::TRect;
 
 namespace {
 
-int DivisionParDeuxVersLeBas(int valeur)
+// Taken in 64 bits: a cell's edges may each lie near an end of the int
+// range, and their sum past it.
+int DivisionParDeuxVersLeBas(std::int64_t valeur)
 {
-    return valeur >= 0 ? valeur / 2 : -((-valeur + 1) / 2);
+    return geometrie::Sature(valeur >= 0 ? valeur / 2 : -((-valeur + 1) / 2));
 }
 
 } // namespace
@@ -232,7 +234,7 @@ void TZokStringList::DrawCell(std::int32_t aCol, std::int32_t aRow, TRect& rect,
             if (colonne->CreationDrawProc)
                 colonne->CreationDrawProc(this, aCol, aRow, r, state);
             if (image != nullptr) {
-                const int y = DivisionParDeuxVersLeBas(rect.Top + rect.Bottom - image->Height());
+                const int y = DivisionParDeuxVersLeBas(std::int64_t{rect.Top} + rect.Bottom - image->Height());
                 if (aCol == 0 && image->ImageCount() > 0)
                     image->Draw(Canvas(), 0, rect.Left + 1, y);
                 if (createBitmap_ == cbIndicators && aCol == colCount_ - rightFixedCols_ - 1 && image->ImageCount() > 1)

@@ -839,6 +839,33 @@ TEST(ListeLigneDeCreation, ChaqueRangeeASonDessinateur)
     EXPECT_EQ(onDraw, (std::vector<std::string>{"0,0 1", "1,0 61", "0,1 0", "1,1 61", "0,2 1", "1,2 61"}));
 }
 
+// A creation row below another fixed row, as high as the int range: its
+// pictures are centred on a cell whose edges sum past the range. The
+// sanitizer build stops at an overflow.
+TEST(ListeLigneDeCreation, UneLigneImmenseSousUneAutreLigneFixe)
+{
+    constexpr std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    for (TCreateBitmap image : {cbIndicators, cbPlus}) {
+        TZokStringList liste;
+        std::vector<TRect> rectangles;
+        const TColumnDrawProc creation = [&](TZokCustomList*, std::int32_t, std::int32_t, TRect& r,
+                                             TListZokDrawState) { rectangles.push_back(r); };
+        liste.AddColumn("a", 60, {}, creation, {}, {}, {});
+        liste.AddColumn("b", 60, {}, creation, {}, {}, {});
+        liste.SetFixedRows(2);
+        liste.SetZokOptions(AvecCreation);
+        liste.SetCreateBitmap(image);
+        liste.SetDataRowCount(1, 1);
+        liste.SetRowHeights(1, Max);
+        const QImage rendu = Rendre(liste);
+        ASSERT_EQ(rectangles.size(), 2u) << int(image);
+        EXPECT_EQ(rectangles[0].Top, 25);
+        EXPECT_EQ(rectangles[0].Bottom, Max);
+        // The pictures sit half the range down, far below the area.
+        EXPECT_EQ(rendu.pixel(3, 40), qRgb(0x80, 0xFF, 0xFF)) << int(image);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Sizing and move lines
 
