@@ -643,6 +643,25 @@ TEST(BouclesDEdition, UneListeQuiRetrecitPendantUneEdition)
         AuRepos(banc.liste);
         EXPECT_EQ(banc.liste.Current(), (TListCoord{1, 4}));
     }
+    {
+        SCOPED_TRACE("creation whose owner removes every column");
+        Banc banc;
+        banc.script.Reponses = {
+            Reponse{1, true, [](TZokCustomList& l) { static_cast<ListeActions&>(l).SetColCount(0); }}};
+        EXPECT_NO_THROW(banc.Creer());
+        EXPECT_EQ(banc.script.Colonnes(), (std::vector<std::int32_t>{0}));
+        AuRepos(banc.liste);
+    }
+    {
+        SCOPED_TRACE("modification whose owner removes the edited column");
+        Banc banc;
+        banc.script.Reponses = {
+            Reponse{1, true, [](TZokCustomList& l) { static_cast<ListeActions&>(l).SetColCount(2); }}};
+        EXPECT_NO_THROW(banc.Modifier(3, 3));
+        EXPECT_EQ(banc.script.Lignes(), (std::vector<std::int32_t>{3}));
+        AuRepos(banc.liste);
+        EXPECT_EQ(banc.journal.back(), "DblClick");
+    }
 }
 
 // The window that holds the list is closed while an edit procedure runs
