@@ -404,8 +404,13 @@ void TZokCustomList::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         try {
             OnMouseDown(this, Button, Shift, X, Y);
         } catch (...) {
-            if (deplacementCommence)
+            // The move ends with its line. Move lines are kept and drawn at
+            // every paint until erased: a move going on without its line
+            // would leave lines behind that nothing erases.
+            if (deplacementCommence) {
                 XorMoveLine();
+                listState_ = lsNormal;
+            }
             throw;
         }
     }
