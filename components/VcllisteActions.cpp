@@ -383,7 +383,8 @@ void TZokCustomList::StartGhostDrag()
     Fantome->SetCaption(TexteDuFantome(texte));
     Fantome->raise();
     if (modeLigne) {
-        PlaceLineGhost(pointEcran, PointDeLaListe(pointeurFantome_.X, pointeurFantome_.Y), width(), height());
+        const QPoint appui = Client()->mapFromGlobal(QPoint(pointEcran.X, pointEcran.Y));
+        PlaceLineGhost(pointEcran, PointDeLaListe(appui.x(), appui.y()), width(), height());
     } else {
         if (!AppliquerCouleursFantome())
             return;

@@ -428,10 +428,15 @@ void TZokCustomList::MouseMove(TShiftState Shift, int X, int Y)
         DragMove(X, Y, platform::TPoint{ecran.x(), ecran.y()});
         return;
     }
-    if (pressTimer_ && (std::abs(ecran.x() - pressTimer_->PressPoint.X) > SeuilGlissement
-                        || std::abs(ecran.y() - pressTimer_->PressPoint.Y) > SeuilGlissement)) {
-        StartGhostDrag();
-        return;
+    if (pressTimer_) {
+        // The ghost's colour, when the drag starts, is that of where the
+        // pointer is then.
+        pointeurFantome_ = platform::TPoint{X, Y};
+        if (std::abs(ecran.x() - pressTimer_->PressPoint.X) > SeuilGlissement
+            || std::abs(ecran.y() - pressTimer_->PressPoint.Y) > SeuilGlissement) {
+            StartGhostDrag();
+            return;
+        }
     }
 
     switch (listState_) {

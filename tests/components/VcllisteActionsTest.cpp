@@ -859,6 +859,20 @@ TEST(GlisserPourSupprimer, LeRelachementEtLaCouleurDuFantome)
     }
 }
 
+// A quick move may leave the list in the one step that starts the drag: the
+// ghost shows at once what a release there would do.
+TEST(GlisserPourSupprimer, UnGlisserQuiCommenceHorsDeLaListe)
+{
+    BancGlisser banc;
+    const QPoint appui = banc.Centre(2, 3);
+    banc.Appuyer(appui);
+    banc.Bouger(QPoint(-40, appui.y()));
+    ASSERT_TRUE(banc.FantomeVisible());
+    EXPECT_EQ(Fantome->Color(), platform::clRed);
+    banc.Relacher(QPoint(-40, appui.y()));
+    EXPECT_EQ(banc.suppressions, (std::vector<TListCoord>{{2, 3}}));
+}
+
 // In line mode the ghost shows the hovered row's text; the owner positions
 // its table for each, yet the row deleted is the one pressed.
 TEST(GlisserPourSupprimer, EnModeLigneLaSuppressionNommeLaLigneAppuyee)
