@@ -506,10 +506,15 @@ void TZokCustomList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
             OnMouseUp(this, Button, Shift, X, Y);
         return;
     }
+    // The owner's handlers may free the list (its form closes on the click).
     struct Repos {
-        TListState& etat;
-        ~Repos() { etat = lsNormal; }
-    } repos{listState_};
+        QPointer<TZokCustomList> liste;
+        ~Repos()
+        {
+            if (liste != nullptr)
+                liste->listState_ = lsNormal;
+        }
+    } repos{this};
 
     const TListShape forme = Forme();
     const TListDrawInfo info = geometrie::GetDrawInfoFor(forme, ClientWidth(), ClientHeight());

@@ -319,6 +319,27 @@ TEST(ListeSouris, UneBoucleQuiLibereLaListe)
     }
 }
 
+// The owner frees the list from its mouse-up handler (its form closes on
+// the click): the release touches nothing of the list afterwards.
+TEST(ListeSouris, UnRelachementQuiLibereLaListe)
+{
+    auto* liste = new TZokStringList;
+    QPointer<TZokStringList> garde(liste);
+    liste->resize(320, 200);
+    liste->show();
+    ASSERT_TRUE(Attendre([&] { return liste->HandleAllocated(); }));
+    liste->OnMouseUp = [](QObject* l, TMouseButton, TShiftState, int, int) { delete l; };
+    const QPoint p(100, 40);
+    QWidget* client = liste->Client();
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(p), QPointF(client->mapToGlobal(p)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(client, &e);
+    }
+    EXPECT_TRUE(garde.isNull());
+}
+
 // ---------------------------------------------------------------------------
 // Drags armed by a press
 
