@@ -195,9 +195,13 @@ void TZokCustomList::RunCreation(int x, int y)
             }
             if (aucuneEditee)
                 continuer = false;
-            // The owner may have removed rows or columns meanwhile.
-            MoveCurrent(std::clamp(sauvee.X, 0, colCount_ - 1), std::clamp(sauvee.Y, 0, rowCount_ - 1), true);
-            KeepInView(current_);
+            // The owner may have removed rows or columns meanwhile, every
+            // column even.
+            const TListCoord retour{std::min(sauvee.X, colCount_ - 1), std::min(sauvee.Y, rowCount_ - 1)};
+            if (DansLaGrille(retour)) {
+                MoveCurrent(retour.X, retour.Y, true);
+                KeepInView(current_);
+            }
         }
     } catch (...) {
         if (vivante != nullptr)
@@ -265,7 +269,8 @@ void TZokCustomList::RunModification(int x, int y)
             if (!continuer)
                 break;
             const std::int64_t suivante = static_cast<std::int64_t>(cellule.Y) + pas;
-            if (suivante < fixedRows_ || suivante >= rowCount_)
+            // The owner may also have removed the column being edited.
+            if (suivante < fixedRows_ || suivante >= rowCount_ || cellule.X >= colCount_)
                 break;
             cellule.Y = static_cast<std::int32_t>(suivante);
             montrerLaLigne(cellule);
@@ -378,7 +383,8 @@ void TZokCustomList::StartGhostDrag()
     Fantome->SetCaption(TexteDuFantome(texte));
     Fantome->raise();
     if (modeLigne) {
-        PlaceLineGhost(pointEcran, PointDeLaListe(pointeurFantome_.X, pointeurFantome_.Y), width(), height());
+        const QPoint appui = Client()->mapFromGlobal(QPoint(pointEcran.X, pointEcran.Y));
+        PlaceLineGhost(pointEcran, PointDeLaListe(appui.x(), appui.y()), width(), height());
     } else {
         if (!AppliquerCouleursFantome())
             return;

@@ -404,8 +404,13 @@ void TZokCustomList::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         try {
             OnMouseDown(this, Button, Shift, X, Y);
         } catch (...) {
-            if (deplacementCommence)
+            // The move ends with its line. Move lines are kept and drawn at
+            // every paint until erased: a move going on without its line
+            // would leave lines behind that nothing erases.
+            if (deplacementCommence) {
                 XorMoveLine();
+                listState_ = lsNormal;
+            }
             throw;
         }
     }
@@ -423,10 +428,15 @@ void TZokCustomList::MouseMove(TShiftState Shift, int X, int Y)
         DragMove(X, Y, platform::TPoint{ecran.x(), ecran.y()});
         return;
     }
-    if (pressTimer_ && (std::abs(ecran.x() - pressTimer_->PressPoint.X) > SeuilGlissement
-                        || std::abs(ecran.y() - pressTimer_->PressPoint.Y) > SeuilGlissement)) {
-        StartGhostDrag();
-        return;
+    if (pressTimer_) {
+        // The ghost's colour, when the drag starts, is that of where the
+        // pointer is then.
+        pointeurFantome_ = platform::TPoint{X, Y};
+        if (std::abs(ecran.x() - pressTimer_->PressPoint.X) > SeuilGlissement
+            || std::abs(ecran.y() - pressTimer_->PressPoint.Y) > SeuilGlissement) {
+            StartGhostDrag();
+            return;
+        }
     }
 
     switch (listState_) {
@@ -496,10 +506,15 @@ void TZokCustomList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
             OnMouseUp(this, Button, Shift, X, Y);
         return;
     }
+    // The owner's handlers may free the list (its form closes on the click).
     struct Repos {
-        TListState& etat;
-        ~Repos() { etat = lsNormal; }
-    } repos{listState_};
+        QPointer<TZokCustomList> liste;
+        ~Repos()
+        {
+            if (liste != nullptr)
+                liste->listState_ = lsNormal;
+        }
+    } repos{this};
 
     const TListShape forme = Forme();
     const TListDrawInfo info = geometrie::GetDrawInfoFor(forme, ClientWidth(), ClientHeight());

@@ -643,6 +643,25 @@ TEST(BouclesDEdition, UneListeQuiRetrecitPendantUneEdition)
         AuRepos(banc.liste);
         EXPECT_EQ(banc.liste.Current(), (TListCoord{1, 4}));
     }
+    {
+        SCOPED_TRACE("creation whose owner removes every column");
+        Banc banc;
+        banc.script.Reponses = {
+            Reponse{1, true, [](TZokCustomList& l) { static_cast<ListeActions&>(l).SetColCount(0); }}};
+        EXPECT_NO_THROW(banc.Creer());
+        EXPECT_EQ(banc.script.Colonnes(), (std::vector<std::int32_t>{0}));
+        AuRepos(banc.liste);
+    }
+    {
+        SCOPED_TRACE("modification whose owner removes the edited column");
+        Banc banc;
+        banc.script.Reponses = {
+            Reponse{1, true, [](TZokCustomList& l) { static_cast<ListeActions&>(l).SetColCount(2); }}};
+        EXPECT_NO_THROW(banc.Modifier(3, 3));
+        EXPECT_EQ(banc.script.Lignes(), (std::vector<std::int32_t>{3}));
+        AuRepos(banc.liste);
+        EXPECT_EQ(banc.journal.back(), "DblClick");
+    }
 }
 
 // The window that holds the list is closed while an edit procedure runs
@@ -838,6 +857,20 @@ TEST(GlisserPourSupprimer, LeRelachementEtLaCouleurDuFantome)
         EXPECT_EQ(banc.suppressions, attendues);
         EXPECT_EQ(Fantome, nullptr);
     }
+}
+
+// A quick move may leave the list in the one step that starts the drag: the
+// ghost shows at once what a release there would do.
+TEST(GlisserPourSupprimer, UnGlisserQuiCommenceHorsDeLaListe)
+{
+    BancGlisser banc;
+    const QPoint appui = banc.Centre(2, 3);
+    banc.Appuyer(appui);
+    banc.Bouger(QPoint(-40, appui.y()));
+    ASSERT_TRUE(banc.FantomeVisible());
+    EXPECT_EQ(Fantome->Color(), platform::clRed);
+    banc.Relacher(QPoint(-40, appui.y()));
+    EXPECT_EQ(banc.suppressions, (std::vector<TListCoord>{{2, 3}}));
 }
 
 // In line mode the ghost shows the hovered row's text; the owner positions

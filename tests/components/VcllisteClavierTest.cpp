@@ -103,10 +103,13 @@ TEST(ListeClavier, SansSelectionNiLignes)
     {
         Banc banc;
         banc.liste.SetZokOptions(SansSelection);
+        banc.liste.SurParseur = [](TZokCustomList*, const QString&) { return 5; };
         for (int touche : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown})
             banc.Touche(touche);
+        banc.Touche(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
         EXPECT_EQ(banc.Selection(), Lignes{});
         EXPECT_EQ(banc.Nombre("SurSelection"), 0);
+        EXPECT_EQ(banc.Nombre("RequeteSelection"), 0);
     }
     {
         Banc banc(0);

@@ -7,8 +7,10 @@
 
 #include "components/Saisies.h"
 #include "components/Vclfanto.h"
+#include "platform/Application.h"
 #include "platform/BoiteSimple.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPointer>
@@ -317,6 +319,27 @@ TEST(ListeSouris, UneBoucleQuiLibereLaListe)
     }
 }
 
+// The owner frees the list from its mouse-up handler (its form closes on
+// the click): the release touches nothing of the list afterwards.
+TEST(ListeSouris, UnRelachementQuiLibereLaListe)
+{
+    auto* liste = new TZokStringList;
+    QPointer<TZokStringList> garde(liste);
+    liste->resize(320, 200);
+    liste->show();
+    ASSERT_TRUE(Attendre([&] { return liste->HandleAllocated(); }));
+    liste->OnMouseUp = [](QObject* l, TMouseButton, TShiftState, int, int) { delete l; };
+    const QPoint p(100, 40);
+    QWidget* client = liste->Client();
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(p), QPointF(client->mapToGlobal(p)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(client, &e);
+    }
+    EXPECT_TRUE(garde.isNull());
+}
+
 // ---------------------------------------------------------------------------
 // Drags armed by a press
 
@@ -526,6 +549,43 @@ TEST(ListeSouris, DeplacerUneColonneRenumeroteCourantEtAncre)
         EXPECT_EQ(banc.Seulement({"OnColumnMoved", "OnColWidthsChanged"}),
                   (Journal{"OnColumnMoved " + std::to_string(c.de) + "->" + std::to_string(c.a),
                            "OnColWidthsChanged"}));
+    }
+}
+
+// An owner's mouse-down handler that throws under a press that began a
+// column move: the move line goes and the move with it. Nothing the rest of
+// that press does draws a line, moves a column, or leaves a line behind.
+TEST(ListeSouris, UnAppuiQuiLeveAbandonneLeDeplacement)
+{
+    for (const bool bouge : {false, true}) {
+        SCOPED_TRACE(bouge ? "moved before the release" : "released where pressed");
+        Banc banc;
+        AvecOption(banc.liste, goColMoving);
+        const auto image = [&] {
+            QImage i(banc.liste.Client()->size(), QImage::Format_RGB32);
+            banc.liste.Client()->render(&i);
+            return i;
+        };
+        const QImage avant = image();
+        banc.liste.OnMouseDown = [](QObject*, TMouseButton, TShiftState, int, int) {
+            throw std::runtime_error("table perdue");
+        };
+        QStringList montres;
+        const auto ancien = platform::RemplacerGestionnaireException(
+            [&](QObject*, const std::exception& e) { montres.push_back(QString::fromUtf8(e.what())); });
+        banc.Appuyer(banc.Centre(1, 0));
+        EXPECT_EQ(montres, QStringList{QStringLiteral("table perdue")});
+        EXPECT_TRUE(image() == avant) << "the line is erased";
+        if (bouge) {
+            banc.Bouger(banc.Centre(2, 0));
+            banc.Bouger(banc.Centre(3, 0));
+            EXPECT_TRUE(image() == avant);
+        }
+        banc.Relacher(banc.Centre(bouge ? 3 : 1, 0));
+        platform::RemplacerGestionnaireException(ancien);
+        EXPECT_EQ(banc.liste.ListState(), lsNormal);
+        EXPECT_EQ(banc.Nombre("OnColumnMoved"), 0);
+        EXPECT_TRUE(image() == avant) << "no line left behind";
     }
 }
 
