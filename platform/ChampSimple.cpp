@@ -218,6 +218,11 @@ void ChampSimple::keyPressEvent(QKeyEvent* evenement)
         }
     }
     QLineEdit::keyPressEvent(evenement);
+    // A key the field has no use for (an arrow up or down, a page key, a
+    // function key) stays with it, as with any Windows control: Qt would
+    // hand it on to the parent widgets, and the row list under a cell edit
+    // would move its selection and take the focus, dropping the edit.
+    evenement->accept();
 }
 
 void ChampSimple::focusInEvent(QFocusEvent* evenement)

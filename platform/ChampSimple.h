@@ -15,6 +15,8 @@
 // - In password mode each character shows as '*'.
 // - Enter and Escape are the field's before any shortcut or default button
 //   sees them, and reach ToucheEntree and ToucheEchap.
+// - No key press goes on to the parent widgets, whether the field used it or
+//   not (Tab still moves the focus, and shortcuts still work).
 // - Losing the focus reaches PerteFocus, except to a pop-up (a context
 //   menu), which leaves the field where it is.
 

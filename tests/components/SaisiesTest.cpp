@@ -229,6 +229,32 @@ TEST_F(EditionCellule, FinsDeSaisie)
     EXPECT_TRUE(Affiches.empty());
 }
 
+// Keys the field has no use for (arrows up and down, pages, function keys)
+// stay with it: the list under it must not move its selection and take the
+// focus back, which would drop the text being typed.
+TEST_F(EditionCellule, LesTouchesDuChampNeVontPasALaListe)
+{
+    std::vector<std::string> recues;
+    liste->OnKeyDown = [&](QObject*, std::uint16_t& touche, TShiftState) {
+        recues.push_back("OnKeyDown " + std::to_string(touche));
+    };
+    liste->OnKeyUp = [&](QObject*, std::uint16_t& touche, TShiftState) {
+        recues.push_back("OnKeyUp " + std::to_string(touche));
+    };
+    liste->OnKeyPress = [&](QObject*, QChar&) { recues.push_back("OnKeyPress"); };
+    liste->SurSelection = [&](TZokCustomList*) { recues.push_back("SurSelection"); };
+    const Etape inutiles = [](TChampsSaisieSimple* champ) {
+        for (int code : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_F5})
+            Poster(champ, code, Qt::NoModifier, QString());
+    };
+    QString texte;
+    EXPECT_TRUE(Saisir({Taper("ab"), inutiles, ToujoursOuvert, Taper("c"), Entree}, texte));
+    EXPECT_EQ(texte, QStringLiteral("abc"));
+    EXPECT_EQ(EtatSaisie, SaisieValidee);
+    EXPECT_EQ(recues, std::vector<std::string>{});
+    VerifierFinPropre();
+}
+
 TEST_F(EditionCellule, LeChampCouvreLaCelluleSaufSesLignes)
 {
     liste->SetRowHeights(2, 30);

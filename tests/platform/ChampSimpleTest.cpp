@@ -312,6 +312,44 @@ TEST(ChampSimple, EntreeEtEchapPrisAvantLeBoutonParDefautEtLesRaccourcis)
     EXPECT_EQ(champ->Rapports, (std::vector<std::string>{"entrée", "entrée", "échap"}));
 }
 
+// QLineEdit leaves the keys it does not use to its parent widgets; a
+// Windows control keeps them.
+TEST(ChampSimple, AucuneToucheNePasseAuParent)
+{
+    class Parent : public QWidget {
+    public:
+        std::vector<int> Recues;
+
+    protected:
+        void keyPressEvent(QKeyEvent* e) override { Recues.push_back(e->key()); }
+    };
+    Parent parent;
+    auto* champ = new ChampEssai(&parent);
+    auto* autre = new QPushButton(QStringLiteral("Autre"), &parent);
+    auto* disposition = new QVBoxLayout(&parent);
+    disposition->addWidget(champ);
+    disposition->addWidget(autre);
+    parent.show();
+    parent.activateWindow();
+    ASSERT_TRUE(Attendre([&] { return QApplication::activeWindow() == &parent; }));
+    champ->setFocus();
+    ASSERT_TRUE(Attendre([&] { return champ->hasFocus(); }));
+
+    for (int code : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_F5, Qt::Key_Insert})
+        Touche(champ, code);
+    Touche(champ, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    Taper(champ, QStringLiteral("a\u2713"));
+    EXPECT_EQ(parent.Recues, std::vector<int>{});
+    EXPECT_EQ(champ->text(), QStringLiteral("a"));
+    EXPECT_TRUE(champ->hasFocus());
+    EXPECT_TRUE(champ->Rapports.empty());
+
+    // Tab still takes the focus on.
+    Touche(champ, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_TRUE(Attendre([&] { return autre->hasFocus(); }));
+    EXPECT_EQ(champ->Rapports, (std::vector<std::string>{"focus perdu"}));
+}
+
 TEST(ChampSimple, PerteDuFocusSignaleeSaufPourUnMenu)
 {
     Fenetre f;
