@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 
 #include <stdexcept>
@@ -271,6 +272,19 @@ void TChampsSaisieSimple::FermerSaisie(bool Accepter)
         AjouterEtat(SaisieValidee);
     else
         AjouterEtat(SaisieNonValidee);
+}
+
+void TChampsSaisieSimple::keyPressEvent(QKeyEvent* evenement)
+{
+    // The edit ends with its first flag. Keys typed quickly after it come
+    // in the same pass of the loop, before the loop sees the end: they
+    // belong to no edit, and must neither change the text taken nor undo a
+    // validation.
+    if (etat_ != 0) {
+        evenement->accept();
+        return;
+    }
+    platform::ChampSimple::keyPressEvent(evenement);
 }
 
 void TChampsSaisieSimple::ToucheEntree()

@@ -88,6 +88,7 @@ public:
     std::function<void()> SurChangementEtat;
 
 protected:
+    void keyPressEvent(QKeyEvent* evenement) override;
     void ToucheEntree() override;
     void ToucheEchap() override;
     void PerteFocus() override;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -253,6 +254,52 @@ TEST_F(EditionCellule, LesTouchesDuChampNeVontPasALaListe)
     EXPECT_EQ(EtatSaisie, SaisieValidee);
     EXPECT_EQ(recues, std::vector<std::string>{});
     VerifierFinPropre();
+}
+
+// Keys typed quickly arrive together: those after the key that ended the
+// edit, handled before its loop has returned, change neither its text nor
+// how it ended.
+TEST_F(EditionCellule, LesTouchesApresLaFinNeComptentPas)
+{
+    const auto ensemble = [](std::vector<Etape> etapes) -> Etape {
+        return [etapes](TChampsSaisieSimple* champ) {
+            for (const Etape& e : etapes)
+                e(champ);
+        };
+    };
+    const Etape appuiSurLaListe = [this](TChampsSaisieSimple*) {
+        QWidget* client = liste->Client();
+        const QPoint p(client->width() - 5, client->height() - 5);
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                client, new QMouseEvent(type, QPointF(p), QPointF(client->mapToGlobal(p)), Qt::LeftButton,
+                                        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton)
+                                                                         : Qt::MouseButtons(Qt::NoButton),
+                                        Qt::NoModifier));
+    };
+    struct Cas {
+        const char* nom;
+        Etape etape;
+        bool resultat;
+        std::uint8_t etat;
+        QString texte;
+    };
+    const Cas cas[] = {
+        {"characters after Enter", ensemble({Taper("ab"), Entree, Taper("cd")}), true, 1, "ab"},
+        {"Escape after Enter", ensemble({Taper("ab"), Entree, Echap}), true, 1, "ab"},
+        {"Enter after Escape", ensemble({Taper("ab"), Echap, Entree}), false, 2, "xy"},
+        {"keys after a press on the list", ensemble({Taper("ab"), appuiSurLaListe, Taper("c"), Echap}), true, 1,
+         "ab"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QString texte = QStringLiteral("xy");
+        EXPECT_EQ(Saisir({c.etape}, texte, false, true), c.resultat);
+        EXPECT_EQ(EtatSaisie, c.etat);
+        EXPECT_EQ(texte, c.texte);
+        VerifierFinPropre();
+        liste->setFocus();
+    }
 }
 
 TEST_F(EditionCellule, LeChampCouvreLaCelluleSaufSesLignes)
