@@ -534,6 +534,26 @@ TEST_F(EditionCellule, UneCelluleHorsDeLaVue)
     VerifierFinPropre();
 }
 
+// A field on a list that is not shown could be neither typed into nor
+// left: the edit ends at once, not validated, instead of waiting for ever.
+TEST_F(EditionCellule, UneListeQuiNEstPasMontree)
+{
+    const std::function<void(bool)> cacher[] = {
+        [this](bool oui) { liste->setVisible(!oui); },
+        [this](bool oui) { fenetre.setVisible(!oui); },
+    };
+    for (const auto& cache : cacher) {
+        cache(true);
+        ASSERT_FALSE(liste->CellRect(1, 1).IsEmpty());
+        QString texte = QStringLiteral("xy");
+        EXPECT_FALSE(Saisir({}, texte));
+        EXPECT_EQ(EtatSaisie, SaisieNonValidee);
+        EXPECT_EQ(texte, QStringLiteral("xy"));
+        VerifierFinPropre();
+        cache(false);
+    }
+}
+
 TEST_F(EditionCellule, EtatSaisieRemisAZeroParLeChamp)
 {
     EtatSaisie = 7;
