@@ -230,7 +230,10 @@ void ChampSimple::focusInEvent(QFocusEvent* evenement)
     const int curseur = cursorPosition();
     const bool selection = hasSelectedText();
     QLineEdit::focusInEvent(evenement);
-    if (selectionAuto_) {
+    // Back from a pop-up (the field's own context menu) the field was never
+    // left: the caret stays where the user put it, so that the menu's Paste
+    // goes there rather than over the whole text.
+    if (selectionAuto_ && evenement->reason() != Qt::PopupFocusReason) {
         selectAll();
     } else if (!selection && hasSelectedText()) {
         // QLineEdit selects everything when the focus comes by Tab.

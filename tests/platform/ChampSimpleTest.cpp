@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -228,6 +230,42 @@ TEST(ChampSimple, CurseurAuDebutRienDeSelectionneSaufSelectionAuto)
             EXPECT_EQ(champ.text(), QStringLiteral("xbonjour"));
         }
     }
+}
+
+// The field's context menu takes the focus for a while; coming back from
+// it is not a new entry, and SelectionAuto must not select the whole text
+// again under the caret the user placed.
+TEST(ChampSimple, LeMenuContextuelGardeLeCurseur)
+{
+    Fenetre f;
+    ChampEssai& champ = *f.Champ;
+    champ.SetSelectionAuto(true);
+    champ.DefinirTexte(QStringLiteral("bonjour"));
+    f.Autre->setFocus();
+    champ.setFocus();
+    ASSERT_TRUE(Attendre([&] { return champ.hasFocus(); }));
+    EXPECT_EQ(champ.selectedText(), QStringLiteral("bonjour"));
+    champ.setCursorPosition(3);
+    champ.Rapports.clear();
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("X"));
+    QContextMenuEvent demande(QContextMenuEvent::Mouse, QPoint(5, 5), champ.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&champ, &demande);
+    ASSERT_TRUE(Attendre([] { return QApplication::activePopupWidget() != nullptr; }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* coller = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QLatin1String("&Paste")))
+            coller = action;
+    ASSERT_NE(coller, nullptr);
+    // As a click on the item: the menu closes, then the action runs.
+    menu->hide();
+    coller->trigger();
+    ASSERT_TRUE(Attendre([&] { return champ.hasFocus(); }));
+    Taper(&champ, QStringLiteral("y"));
+    EXPECT_EQ(champ.text(), QStringLiteral("bonXyjour"));
+    EXPECT_TRUE(champ.Rapports.empty()) << "the field was never left";
 }
 
 TEST(ChampSimple, TexteSansBlancsAuxExtremites)
