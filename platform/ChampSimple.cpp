@@ -70,14 +70,17 @@ QString FiltrerSaisie(const QString& avant, const QString& apres, int longueurMa
 {
     if (apres == avant)
         return apres;
-    // The edit replaced what lies between the common start and the common end.
+    // The edit replaced what lies between the common start and the common
+    // end. The caret ends what was inserted: the common end lies after it,
+    // which tells "bX" pasted between a and b from "Xb" pasted after the b.
     const qsizetype plusCourt = std::min(avant.size(), apres.size());
-    qsizetype debut = 0;
-    while (debut < plusCourt && avant.at(debut) == apres.at(debut))
-        ++debut;
+    const qsizetype finMax = std::clamp<qsizetype>(apres.size() - curseur, 0, plusCourt);
     qsizetype fin = 0;
-    while (fin < plusCourt - debut && avant.at(avant.size() - 1 - fin) == apres.at(apres.size() - 1 - fin))
+    while (fin < finMax && avant.at(avant.size() - 1 - fin) == apres.at(apres.size() - 1 - fin))
         ++fin;
+    qsizetype debut = 0;
+    while (debut < plusCourt - fin && avant.at(debut) == apres.at(debut))
+        ++debut;
     const QString insere = apres.mid(debut, apres.size() - debut - fin);
     if (insere.isEmpty())
         return apres;

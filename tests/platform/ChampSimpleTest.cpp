@@ -119,6 +119,9 @@ TEST(ChampSimpleFiltre, InsertionsCoupeesEtRefusees)
         {"a paste cut to what fits", "ab", "abWXYZ", 4, 6, "abWX", 4},
         {"a paste in the middle", "ab", "aWXYZb", 3, 5, "aWb", 2},
         {"a paste replacing a selection", "abcd", "aWXYZd", 4, 5, "aWXd", 3},
+        // "bX" pasted between a and b: the caret, after the paste, tells it
+        // from "Xb" pasted after the b.
+        {"a paste starting with the character after it", "ab", "abXb", 3, 3, "abb", 2},
         {"characters Windows-1252 lacks are dropped", "a", QString::fromUtf8("a\u2713b\u20acc"), 9, 5,
          QString::fromUtf8("ab\u20acc"), 4},
         {"control characters are dropped", "", "a\tb\nc", 9, 5, "abc", 3},
@@ -176,6 +179,16 @@ TEST(ChampSimple, LongueurMaxSurLaFrappeEtLeCollerJamaisSurLeTexteDonne)
     champ.setSelection(1, 2);
     Coller(&champ, QStringLiteral("WXYZ"));
     EXPECT_EQ(champ.text(), QStringLiteral("aWXd"));
+
+    // The start of the paste is kept, even when it repeats the character
+    // after the caret.
+    champ.SetLongueurMax(3);
+    champ.DefinirTexte(QStringLiteral("ab"));
+    champ.setCursorPosition(1);
+    Coller(&champ, QStringLiteral("bX"));
+    EXPECT_EQ(champ.text(), QStringLiteral("abb"));
+    EXPECT_EQ(champ.cursorPosition(), 2);
+    champ.SetLongueurMax(4);
 
     // The bounds of the setting itself.
     champ.SetLongueurMax(0);
