@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 
 #include <stdexcept>
@@ -83,15 +84,17 @@ public:
             liste_->KeepInView(TListCoord{ACol, ARow});
             R = liste_->CellRect(ACol, ARow);
         }
-        if (R.IsEmpty()) {
-            // Still no room on screen: a field nobody sees cannot be edited.
-            champ_->AjouterEtat(SaisieNonValidee);
-        } else {
+        if (!R.IsEmpty()) {
             champ_->PlacerChamp(R, true);
             if (champ_)
                 champ_->show();
             EtapeFranchie(3);
         }
+        // Still no room on screen, or a list that is not shown: a field
+        // nobody sees can be neither typed into nor left, and its loop
+        // would never end.
+        if (champ_ && champ_->Etat() == 0 && !champ_->isVisible())
+            champ_->AjouterEtat(SaisieNonValidee);
 
         // The loop ends when the state is set; it may have been already, by
         // a focus lost while the field was being placed.
@@ -271,6 +274,19 @@ void TChampsSaisieSimple::FermerSaisie(bool Accepter)
         AjouterEtat(SaisieValidee);
     else
         AjouterEtat(SaisieNonValidee);
+}
+
+void TChampsSaisieSimple::keyPressEvent(QKeyEvent* evenement)
+{
+    // The edit ends with its first flag. Keys typed quickly after it come
+    // in the same pass of the loop, before the loop sees the end: they
+    // belong to no edit, and must neither change the text taken nor undo a
+    // validation.
+    if (etat_ != 0) {
+        evenement->accept();
+        return;
+    }
+    platform::ChampSimple::keyPressEvent(evenement);
 }
 
 void TChampsSaisieSimple::ToucheEntree()

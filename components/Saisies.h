@@ -10,8 +10,8 @@
 //   SaisieValidee     Enter (under the Obligatoire rule), or FermerSaisie(true)
 //   SaisieNonValidee  Escape, the focus lost, FermerSaisie refusing, an edit
 //                     that could not stay open (a second edit, a cell with no
-//                     room on screen, the application quitting, the field or
-//                     the list destroyed)
+//                     room on screen, a list not shown, the application
+//                     quitting, the field or the list destroyed)
 //   SaisieException   an exception in the edit (the edit procedures then
 //                     offer the same cell again), or the edit could not be
 //                     opened (then with SaisieNonValidee as well, so that no
@@ -88,6 +88,7 @@ public:
     std::function<void()> SurChangementEtat;
 
 protected:
+    void keyPressEvent(QKeyEvent* evenement) override;
     void ToucheEntree() override;
     void ToucheEchap() override;
     void PerteFocus() override;

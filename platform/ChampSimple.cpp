@@ -70,14 +70,17 @@ QString FiltrerSaisie(const QString& avant, const QString& apres, int longueurMa
 {
     if (apres == avant)
         return apres;
-    // The edit replaced what lies between the common start and the common end.
+    // The edit replaced what lies between the common start and the common
+    // end. The caret ends what was inserted: the common end lies after it,
+    // which tells "bX" pasted between a and b from "Xb" pasted after the b.
     const qsizetype plusCourt = std::min(avant.size(), apres.size());
-    qsizetype debut = 0;
-    while (debut < plusCourt && avant.at(debut) == apres.at(debut))
-        ++debut;
+    const qsizetype finMax = std::clamp<qsizetype>(apres.size() - curseur, 0, plusCourt);
     qsizetype fin = 0;
-    while (fin < plusCourt - debut && avant.at(avant.size() - 1 - fin) == apres.at(apres.size() - 1 - fin))
+    while (fin < finMax && avant.at(avant.size() - 1 - fin) == apres.at(apres.size() - 1 - fin))
         ++fin;
+    qsizetype debut = 0;
+    while (debut < plusCourt - fin && avant.at(debut) == apres.at(debut))
+        ++debut;
     const QString insere = apres.mid(debut, apres.size() - debut - fin);
     if (insere.isEmpty())
         return apres;
@@ -218,6 +221,11 @@ void ChampSimple::keyPressEvent(QKeyEvent* evenement)
         }
     }
     QLineEdit::keyPressEvent(evenement);
+    // A key the field has no use for (an arrow up or down, a page key, a
+    // function key) stays with it, as with any Windows control: Qt would
+    // hand it on to the parent widgets, and the row list under a cell edit
+    // would move its selection and take the focus, dropping the edit.
+    evenement->accept();
 }
 
 void ChampSimple::focusInEvent(QFocusEvent* evenement)
@@ -225,7 +233,10 @@ void ChampSimple::focusInEvent(QFocusEvent* evenement)
     const int curseur = cursorPosition();
     const bool selection = hasSelectedText();
     QLineEdit::focusInEvent(evenement);
-    if (selectionAuto_) {
+    // Back from a pop-up (the field's own context menu) the field was never
+    // left: the caret stays where the user put it, so that the menu's Paste
+    // goes there rather than over the whole text.
+    if (selectionAuto_ && evenement->reason() != Qt::PopupFocusReason) {
         selectAll();
     } else if (!selection && hasSelectedText()) {
         // QLineEdit selects everything when the focus comes by Tab.

@@ -15,6 +15,8 @@
 // - In password mode each character shows as '*'.
 // - Enter and Escape are the field's before any shortcut or default button
 //   sees them, and reach ToucheEntree and ToucheEchap.
+// - No key press goes on to the parent widgets, whether the field used it or
+//   not (Tab still moves the focus, and shortcuts still work).
 // - Losing the focus reaches PerteFocus, except to a pop-up (a context
 //   menu), which leaves the field where it is.
 
@@ -53,7 +55,8 @@ bool CaractereSaisissable(QChar c);
 // the edit inserted loses the characters that may not be typed and is cut
 // so that the whole stays within longueurMax; removals always pass. When
 // nothing of the insertion is kept, the text stays `avant`. `curseur` (the
-// caret in `apres`) is moved to match the text returned.
+// caret in `apres`, at the end of what was inserted) is moved to match the
+// text returned.
 QString FiltrerSaisie(const QString& avant, const QString& apres, int longueurMax, int& curseur);
 
 // The text without its leading and trailing blanks (spaces and tabs).

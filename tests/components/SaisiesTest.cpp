@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -227,6 +228,78 @@ TEST_F(EditionCellule, FinsDeSaisie)
         liste->setFocus();
     }
     EXPECT_TRUE(Affiches.empty());
+}
+
+// Keys the field has no use for (arrows up and down, pages, function keys)
+// stay with it: the list under it must not move its selection and take the
+// focus back, which would drop the text being typed.
+TEST_F(EditionCellule, LesTouchesDuChampNeVontPasALaListe)
+{
+    std::vector<std::string> recues;
+    liste->OnKeyDown = [&](QObject*, std::uint16_t& touche, TShiftState) {
+        recues.push_back("OnKeyDown " + std::to_string(touche));
+    };
+    liste->OnKeyUp = [&](QObject*, std::uint16_t& touche, TShiftState) {
+        recues.push_back("OnKeyUp " + std::to_string(touche));
+    };
+    liste->OnKeyPress = [&](QObject*, QChar&) { recues.push_back("OnKeyPress"); };
+    liste->SurSelection = [&](TZokCustomList*) { recues.push_back("SurSelection"); };
+    const Etape inutiles = [](TChampsSaisieSimple* champ) {
+        for (int code : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_F5})
+            Poster(champ, code, Qt::NoModifier, QString());
+    };
+    QString texte;
+    EXPECT_TRUE(Saisir({Taper("ab"), inutiles, ToujoursOuvert, Taper("c"), Entree}, texte));
+    EXPECT_EQ(texte, QStringLiteral("abc"));
+    EXPECT_EQ(EtatSaisie, SaisieValidee);
+    EXPECT_EQ(recues, std::vector<std::string>{});
+    VerifierFinPropre();
+}
+
+// Keys typed quickly arrive together: those after the key that ended the
+// edit, handled before its loop has returned, change neither its text nor
+// how it ended.
+TEST_F(EditionCellule, LesTouchesApresLaFinNeComptentPas)
+{
+    const auto ensemble = [](std::vector<Etape> etapes) -> Etape {
+        return [etapes](TChampsSaisieSimple* champ) {
+            for (const Etape& e : etapes)
+                e(champ);
+        };
+    };
+    const Etape appuiSurLaListe = [this](TChampsSaisieSimple*) {
+        QWidget* client = liste->Client();
+        const QPoint p(client->width() - 5, client->height() - 5);
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                client, new QMouseEvent(type, QPointF(p), QPointF(client->mapToGlobal(p)), Qt::LeftButton,
+                                        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton)
+                                                                         : Qt::MouseButtons(Qt::NoButton),
+                                        Qt::NoModifier));
+    };
+    struct Cas {
+        const char* nom;
+        Etape etape;
+        bool resultat;
+        std::uint8_t etat;
+        QString texte;
+    };
+    const Cas cas[] = {
+        {"characters after Enter", ensemble({Taper("ab"), Entree, Taper("cd")}), true, 1, "ab"},
+        {"Escape after Enter", ensemble({Taper("ab"), Entree, Echap}), true, 1, "ab"},
+        {"Enter after Escape", ensemble({Taper("ab"), Echap, Entree}), false, 2, "xy"},
+        {"keys after a press on the list", ensemble({Taper("ab"), appuiSurLaListe, Taper("c"), Echap}), true, 1,
+         "ab"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QString texte = QStringLiteral("xy");
+        EXPECT_EQ(Saisir({c.etape}, texte, false, true), c.resultat);
+        EXPECT_EQ(EtatSaisie, c.etat);
+        EXPECT_EQ(texte, c.texte);
+        VerifierFinPropre();
+        liste->setFocus();
+    }
 }
 
 TEST_F(EditionCellule, LeChampCouvreLaCelluleSaufSesLignes)
@@ -459,6 +532,26 @@ TEST_F(EditionCellule, UneCelluleHorsDeLaVue)
     EXPECT_FALSE(SaisirCellule(liste, 0, 1, 99, 20, false, false, texte));
     EXPECT_EQ(EtatSaisie, SaisieNonValidee);
     VerifierFinPropre();
+}
+
+// A field on a list that is not shown could be neither typed into nor
+// left: the edit ends at once, not validated, instead of waiting for ever.
+TEST_F(EditionCellule, UneListeQuiNEstPasMontree)
+{
+    const std::function<void(bool)> cacher[] = {
+        [this](bool oui) { liste->setVisible(!oui); },
+        [this](bool oui) { fenetre.setVisible(!oui); },
+    };
+    for (const auto& cache : cacher) {
+        cache(true);
+        ASSERT_FALSE(liste->CellRect(1, 1).IsEmpty());
+        QString texte = QStringLiteral("xy");
+        EXPECT_FALSE(Saisir({}, texte));
+        EXPECT_EQ(EtatSaisie, SaisieNonValidee);
+        EXPECT_EQ(texte, QStringLiteral("xy"));
+        VerifierFinPropre();
+        cache(false);
+    }
 }
 
 TEST_F(EditionCellule, EtatSaisieRemisAZeroParLeChamp)

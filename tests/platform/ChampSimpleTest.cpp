@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -117,6 +119,9 @@ TEST(ChampSimpleFiltre, InsertionsCoupeesEtRefusees)
         {"a paste cut to what fits", "ab", "abWXYZ", 4, 6, "abWX", 4},
         {"a paste in the middle", "ab", "aWXYZb", 3, 5, "aWb", 2},
         {"a paste replacing a selection", "abcd", "aWXYZd", 4, 5, "aWXd", 3},
+        // "bX" pasted between a and b: the caret, after the paste, tells it
+        // from "Xb" pasted after the b.
+        {"a paste starting with the character after it", "ab", "abXb", 3, 3, "abb", 2},
         {"characters Windows-1252 lacks are dropped", "a", QString::fromUtf8("a\u2713b\u20acc"), 9, 5,
          QString::fromUtf8("ab\u20acc"), 4},
         {"control characters are dropped", "", "a\tb\nc", 9, 5, "abc", 3},
@@ -175,6 +180,16 @@ TEST(ChampSimple, LongueurMaxSurLaFrappeEtLeCollerJamaisSurLeTexteDonne)
     Coller(&champ, QStringLiteral("WXYZ"));
     EXPECT_EQ(champ.text(), QStringLiteral("aWXd"));
 
+    // The start of the paste is kept, even when it repeats the character
+    // after the caret.
+    champ.SetLongueurMax(3);
+    champ.DefinirTexte(QStringLiteral("ab"));
+    champ.setCursorPosition(1);
+    Coller(&champ, QStringLiteral("bX"));
+    EXPECT_EQ(champ.text(), QStringLiteral("abb"));
+    EXPECT_EQ(champ.cursorPosition(), 2);
+    champ.SetLongueurMax(4);
+
     // The bounds of the setting itself.
     champ.SetLongueurMax(0);
     EXPECT_EQ(champ.LongueurMax(), 1);
@@ -228,6 +243,42 @@ TEST(ChampSimple, CurseurAuDebutRienDeSelectionneSaufSelectionAuto)
             EXPECT_EQ(champ.text(), QStringLiteral("xbonjour"));
         }
     }
+}
+
+// The field's context menu takes the focus for a while; coming back from
+// it is not a new entry, and SelectionAuto must not select the whole text
+// again under the caret the user placed.
+TEST(ChampSimple, LeMenuContextuelGardeLeCurseur)
+{
+    Fenetre f;
+    ChampEssai& champ = *f.Champ;
+    champ.SetSelectionAuto(true);
+    champ.DefinirTexte(QStringLiteral("bonjour"));
+    f.Autre->setFocus();
+    champ.setFocus();
+    ASSERT_TRUE(Attendre([&] { return champ.hasFocus(); }));
+    EXPECT_EQ(champ.selectedText(), QStringLiteral("bonjour"));
+    champ.setCursorPosition(3);
+    champ.Rapports.clear();
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("X"));
+    QContextMenuEvent demande(QContextMenuEvent::Mouse, QPoint(5, 5), champ.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&champ, &demande);
+    ASSERT_TRUE(Attendre([] { return QApplication::activePopupWidget() != nullptr; }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* coller = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QLatin1String("&Paste")))
+            coller = action;
+    ASSERT_NE(coller, nullptr);
+    // As a click on the item: the menu closes, then the action runs.
+    menu->hide();
+    coller->trigger();
+    ASSERT_TRUE(Attendre([&] { return champ.hasFocus(); }));
+    Taper(&champ, QStringLiteral("y"));
+    EXPECT_EQ(champ.text(), QStringLiteral("bonXyjour"));
+    EXPECT_TRUE(champ.Rapports.empty()) << "the field was never left";
 }
 
 TEST(ChampSimple, TexteSansBlancsAuxExtremites)
@@ -310,6 +361,44 @@ TEST(ChampSimple, EntreeEtEchapPrisAvantLeBoutonParDefautEtLesRaccourcis)
     EXPECT_EQ(clics, 0);
     EXPECT_TRUE(dialogue.isVisible());
     EXPECT_EQ(champ->Rapports, (std::vector<std::string>{"entrée", "entrée", "échap"}));
+}
+
+// QLineEdit leaves the keys it does not use to its parent widgets; a
+// Windows control keeps them.
+TEST(ChampSimple, AucuneToucheNePasseAuParent)
+{
+    class Parent : public QWidget {
+    public:
+        std::vector<int> Recues;
+
+    protected:
+        void keyPressEvent(QKeyEvent* e) override { Recues.push_back(e->key()); }
+    };
+    Parent parent;
+    auto* champ = new ChampEssai(&parent);
+    auto* autre = new QPushButton(QStringLiteral("Autre"), &parent);
+    auto* disposition = new QVBoxLayout(&parent);
+    disposition->addWidget(champ);
+    disposition->addWidget(autre);
+    parent.show();
+    parent.activateWindow();
+    ASSERT_TRUE(Attendre([&] { return QApplication::activeWindow() == &parent; }));
+    champ->setFocus();
+    ASSERT_TRUE(Attendre([&] { return champ->hasFocus(); }));
+
+    for (int code : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_F5, Qt::Key_Insert})
+        Touche(champ, code);
+    Touche(champ, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    Taper(champ, QStringLiteral("a\u2713"));
+    EXPECT_EQ(parent.Recues, std::vector<int>{});
+    EXPECT_EQ(champ->text(), QStringLiteral("a"));
+    EXPECT_TRUE(champ->hasFocus());
+    EXPECT_TRUE(champ->Rapports.empty());
+
+    // Tab still takes the focus on.
+    Touche(champ, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_TRUE(Attendre([&] { return autre->hasFocus(); }));
+    EXPECT_EQ(champ->Rapports, (std::vector<std::string>{"focus perdu"}));
 }
 
 TEST(ChampSimple, PerteDuFocusSignaleeSaufPourUnMenu)
