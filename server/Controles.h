@@ -1,12 +1,17 @@
 #pragma once
 
 #include "platform/Couleurs.h"
+#include "platform/Geometrie.h"
 #include "platform/Polices.h"
 
 #include <QLabel>
 #include <QWidget>
 
+#include <cstdint>
+
 namespace orvane {
+
+class TZokCustomList;
 
 enum class TPanelBevel { bvNone, bvLowered, bvRaised };
 
@@ -48,5 +53,12 @@ void PeindreFondDeForme(QWidget* Forme);
 QLabel* CreerLabel(QWidget* Parent, const QRect& Place, const QString& Texte,
                    const platform::TFont& Police, Qt::Alignment Alignement = Qt::AlignLeft,
                    bool RetourLigne = false);
+
+// A font of the forms, its height given in pixels as the layouts give it.
+platform::TFont PoliceEnPixels(const char* Nom, int Hauteur, platform::TFontStyles Style, platform::TColor Couleur);
+
+// Writes one cell of a row list as every list of the program does: bold,
+// margins of 2, the canvas's font style given back afterwards.
+void EcrireEnGras(TZokCustomList* Liste, const platform::TRect& Rect, const QString& Texte, std::uint16_t Format);
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 #include "components/Vclliste.h"
 #include "connections/NetCtrls.h"
+#include "server/Pointeurs.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -74,14 +75,7 @@ protected:
     void closeEvent(QCloseEvent* Evenement) override;
 
 private:
-    // The connection table as the owner left it before a painting pass.
-    struct PointeursSauves {
-        bool Sauves = false;
-        std::uint32_t NumeroConnexionSauve = 0;
-        std::int32_t Statut = 0;
-        TypeConnexion Tampon{};
-    };
-    PointeursSauves FPointeurs;
+    PointeursSauves<TypeConnexion> FPointeurs;
 };
 
 // The main window while it exists.
