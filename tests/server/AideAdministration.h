@@ -9,6 +9,7 @@
 #include "base/TableInd.h"
 #include "components/Saisies.h"
 #include "components/VCLDialogue.h"
+#include "platform/Formes.h"
 #include "server/Ecradmin.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace orvane::test {
@@ -139,6 +141,34 @@ inline TypeUtilisateur UtilisateurStockeDe(std::string_view Code)
     const TypeUtilisateur U = StatutTable == StatutTrouve ? UtilisateurCourant() : TypeUtilisateur{};
     AllerAuRecord(TableUtilisateurs, Numero);
     return U;
+}
+
+// Runs AdministrerUtilisateurs and, once its window is shown, Pendant, which
+// is expected to close it. A watchdog fails the test and closes every modal
+// window when the visit outlives LimiteMs. Gives whether the window showed.
+inline bool Administrer(const std::function<void(TFicheAdministration*)>& Pendant, int LimiteMs = 10000)
+{
+    bool Montree = false;
+    QTimer Sonde;
+    QObject::connect(&Sonde, &QTimer::timeout, [&] {
+        if (Montree || !FicheAdministration || !FicheAdministration->isVisible())
+            return;
+        Montree = true;
+        Pendant(FicheAdministration);
+    });
+    Sonde.start(5);
+    QTimer Garde;
+    Garde.setSingleShot(true);
+    QObject::connect(&Garde, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "the administration was still open after " << LimiteMs << " ms";
+        while (QWidget* Modale = QApplication::activeModalWidget())
+            Modale->close();
+        if (FicheAdministration)
+            FicheAdministration->done(platform::mrCancel);
+    });
+    Garde.start(LimiteMs);
+    AdministrerUtilisateurs();
+    return Montree;
 }
 
 } // namespace orvane::test
