@@ -24,7 +24,9 @@ namespace {
 
 constexpr unsigned AlignementTexte[3] = {platform::DT_LEFT, platform::DT_RIGHT, platform::DT_CENTER};
 
-TShiftState modificateurs(Qt::KeyboardModifiers m, Qt::MouseButtons boutons)
+} // namespace
+
+TShiftState EtatShift(Qt::KeyboardModifiers m, Qt::MouseButtons boutons)
 {
     TShiftState s = 0;
     if (m & Qt::ShiftModifier)
@@ -42,7 +44,7 @@ TShiftState modificateurs(Qt::KeyboardModifiers m, Qt::MouseButtons boutons)
     return s;
 }
 
-TMouseButton boutonSouris(Qt::MouseButton b)
+TMouseButton BoutonSouris(Qt::MouseButton b)
 {
     switch (b) {
     case Qt::RightButton:
@@ -53,8 +55,6 @@ TMouseButton boutonSouris(Qt::MouseButton b)
         return mbLeft;
     }
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Image list and cache
@@ -893,14 +893,14 @@ void TZokSpeedButton::mousePressEvent(QMouseEvent* e)
 {
     dernierePosition_ = e->globalPosition().toPoint();
     const QPoint p = e->position().toPoint();
-    mouseDown(boutonSouris(e->button()), modificateurs(e->modifiers(), e->buttons()), p.x(), p.y());
+    mouseDown(BoutonSouris(e->button()), EtatShift(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
 void TZokSpeedButton::mouseDoubleClickEvent(QMouseEvent* e)
 {
     dernierePosition_ = e->globalPosition().toPoint();
     const QPoint p = e->position().toPoint();
-    mouseDown(boutonSouris(e->button()), modificateurs(e->modifiers(), e->buttons()) | ssDouble, p.x(), p.y());
+    mouseDown(BoutonSouris(e->button()), EtatShift(e->modifiers(), e->buttons()) | ssDouble, p.x(), p.y());
     if (e->button() == Qt::LeftButton && down_ && OnDblClick)
         OnDblClick(this);
 }
@@ -909,14 +909,14 @@ void TZokSpeedButton::mouseMoveEvent(QMouseEvent* e)
 {
     dernierePosition_ = e->globalPosition().toPoint();
     const QPoint p = e->position().toPoint();
-    mouseMove(modificateurs(e->modifiers(), e->buttons()), p.x(), p.y());
+    mouseMove(EtatShift(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
 void TZokSpeedButton::mouseReleaseEvent(QMouseEvent* e)
 {
     dernierePosition_ = e->globalPosition().toPoint();
     const QPoint p = e->position().toPoint();
-    mouseUp(boutonSouris(e->button()), modificateurs(e->modifiers(), e->buttons()), p.x(), p.y());
+    mouseUp(BoutonSouris(e->button()), EtatShift(e->modifiers(), e->buttons()), p.x(), p.y());
 }
 
 void TZokSpeedButton::mouseDown(TMouseButton bouton, TShiftState shift, int x, int y)

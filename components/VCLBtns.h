@@ -39,6 +39,10 @@ using TShiftState = std::uint8_t;
 using TMouseEvent = std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
 
+// The state of a Qt input event as the class library hands it to handlers.
+TShiftState EtatShift(Qt::KeyboardModifiers m, Qt::MouseButtons boutons);
+TMouseButton BoutonSouris(Qt::MouseButton b);
+
 // An image list of one image size: the state images of every button whose
 // glyph images have that size. Slots are never removed; a freed slot is
 // taken again by the next image.

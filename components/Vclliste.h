@@ -45,7 +45,10 @@
 #include <stdexcept>
 #include <vector>
 
+class QKeyEvent;
+class QPaintEvent;
 class QRegion;
+class QWheelEvent;
 class QScrollBar;
 
 namespace orvane {
@@ -88,6 +91,26 @@ inline constexpr TZokOptions AvecModification = 0x08; // a double click modifies
 inline constexpr TZokOptions SansSelection = 0x10;    // no row is ever selected
 inline constexpr TZokOptions AvecToggle = 0x20;       // with AvecMultiSelec, a click toggles
 inline constexpr TZokOptions AvecDeplacement = 0x40;  // a row may be moved by a Ctrl+Alt drag
+
+// Key codes of KeyDown and OnKeyDown: the Win32 virtual keys (a letter or a
+// digit is its upper-case character).
+inline constexpr std::uint16_t VK_BACK = 0x08;
+inline constexpr std::uint16_t VK_TAB = 0x09;
+inline constexpr std::uint16_t VK_RETURN = 0x0D;
+inline constexpr std::uint16_t VK_ESCAPE = 0x1B;
+inline constexpr std::uint16_t VK_SPACE = 0x20;
+inline constexpr std::uint16_t VK_PRIOR = 0x21;
+inline constexpr std::uint16_t VK_NEXT = 0x22;
+inline constexpr std::uint16_t VK_END = 0x23;
+inline constexpr std::uint16_t VK_HOME = 0x24;
+inline constexpr std::uint16_t VK_LEFT = 0x25;
+inline constexpr std::uint16_t VK_UP = 0x26;
+inline constexpr std::uint16_t VK_RIGHT = 0x27;
+inline constexpr std::uint16_t VK_DOWN = 0x28;
+inline constexpr std::uint16_t VK_INSERT = 0x2D;
+inline constexpr std::uint16_t VK_DELETE = 0x2E;
+// The key code of a Qt key; 0 for a key the list has no code for.
+std::uint16_t ToucheVirtuelle(int qtKey);
 
 // The picture of the creation row.
 enum TCreateBitmap : std::uint8_t { cbNone = 0, cbIndicators = 1, cbPlus = 2 };
@@ -420,6 +443,45 @@ protected:
     // code hooks in here.
     virtual bool ClientEvent(QEvent* evenement);
 
+    // --- Keyboard, mouse and selection ------------------------------------
+    // The class library's handlers, fed by the client area's events; each
+    // fires the control's own notification (OnKeyDown, OnMouseDown, ...)
+    // where the class library would.
+    virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
+    virtual void KeyPress(QChar& Key);
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The three changes of the selection the input makes, each under
+    // RequeteSelection and each ending with DoSelection: Cell's row alone,
+    // Cell's row added or removed, a range from Cell's row to the far end of
+    // the selection. SelectRow is false when the row could not be selected
+    // (a fixed row, or RequeteSelection refused it) and nothing changed.
+    bool SelectRow(TListCoord Cell);
+    void ToggleRowSelection(TListCoord Cell);
+    void ExtendRowSelection(TListCoord Cell);
+
+    // --- Creation, modification, deletion and move ------------------------
+    void RunCreation(int x, int y);
+    void RunModification(int x, int y);
+    // Arms the drag of a press at client point (x, y): a precise single-shot
+    // timer of 400 ms for a deletion, 10 ms for a move (after ActionMode).
+    void StartPressTimer(int x, int y);
+    void StartGhostDrag();
+    void DefaultGhostColors(TColor& CouleurFond, TColor& CouleurForme);
+    void DragMove(int x, int y, platform::TPoint screenPoint);
+    void DragRelease(TMouseButton button, TShiftState shift, int x, int y);
+
+public:
+    // Drops the drag or hint under way: GhostDragging and HintShown
+    // cleared, the press timer stopped and freed, the ghost freed. Focus
+    // loss, InvalidateGrid and another list's drag call it.
+    void CancelDrag();
+    // The cell pressed for the drag under way.
+    TListCoord DragCell() const;
+
+protected:
+
     void paintEvent(QPaintEvent* evenement) override;
     void resizeEvent(QResizeEvent* evenement) override;
     void showEvent(QShowEvent* evenement) override;
@@ -492,6 +554,48 @@ protected:
     // The column shown at a 1-based display position, nullptr when none.
     TListColumn* ColonneAffichee(std::int32_t position) const;
 
+    // A copy of a set that frees its array whatever happens.
+    struct LongsetTemporaire {
+        TypeLongset Ensemble;
+        LongsetTemporaire() = default;
+        LongsetTemporaire(const LongsetTemporaire&) = delete;
+        LongsetTemporaire& operator=(const LongsetTemporaire&) = delete;
+        ~LongsetTemporaire() { LibererLongset(Ensemble); }
+    };
+
+    // Runs the list's answer to a Qt event: an owner's handler that throws
+    // must not unwind through Qt's event loop.
+    static void SansTraverserLaBoucle(const char* quoi, const std::function<void()>& f);
+
+    // --- The four actions' own state and helpers (VcllisteActions.cpp) ---
+    // The press timer stopped and freed: the press can no longer become a
+    // drag.
+    void LibererPressTimer();
+    // Before a drag or a hint creates the ghost: the list whose drag or hint
+    // holds it now has that cancelled, and this list holds it.
+    void PrendreLeFantome();
+    // Frees the ghost when this list holds it.
+    void LacherLeFantome();
+    bool FantomeAMoi() const;
+    bool AppliquerCouleursFantome();
+    // A client point in the coordinates of the whole list (border and bars
+    // included), and whether it lies on the list: the one test of both the
+    // ghost's colour and a deleting release.
+    platform::TPoint PointDeLaListe(int x, int y) const;
+    bool PointDansLaListe(int x, int y) const;
+    bool DansLaGrille(TListCoord cellule) const;
+    void FinDeBoucle();
+    bool EditerCellule(TColumnEditProc editProc, TListCoord cellule, std::int32_t& pas, bool& continuer);
+    void SelectionnerLigneEditee(std::int32_t row);
+    // Paint calls it last: the cell an edit procedure is editing is white.
+    void PeindreCelluleEnEdition();
+
+    TListCoord celluleTiree_{-1, -1};     // DragCell
+    TListCoord celluleEnEdition_{-1, -1}; // blanked under the editor
+    platform::TPoint pointeurFantome_;    // the drag's pointer, client coordinates
+    std::uint64_t numeroPression_ = 0;    // changes with every press armed or dropped
+    bool demandeEnCours_ = false;         // the drag's permission is being asked
+
 private:
     class ZoneClient;
     friend class ZoneClient;
@@ -499,6 +603,7 @@ private:
     struct Region;
     void DrawLines(const TListDrawInfo& info, const Region& region, TColor couleurOption, TColor couleurSansOption);
     void DrawCells(const TListDrawInfo& info, const Region& region, const QRegion& zone);
+    void peindreClient(QPaintEvent* evenement);
 
     void placerZones();
     void actionBarre(int bar, int action);
@@ -526,6 +631,21 @@ private:
     };
     void basculerLigneXor(const LigneXor& ligne);
     std::vector<LigneXor> lignesXor_;
+
+    // The input's own state. The class library's mouse capture: set by a
+    // press on the client area, dropped on release, or mid-press where the
+    // press gives it up (the rest of that press is then ignored).
+    bool captured_ = false;
+    // What a high-resolution wheel turned short of a whole notch.
+    int resteMolette_ = 0;
+    // The bars' wheel goes through the list's own line steps.
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+    bool evenementSouris(QEvent* evenement);
+    bool evenementClavier(QKeyEvent* evenement);
+    bool molette(int bar, QWheelEvent* evenement);
+    void finirDeplacementClavier(TListCoord nouveauCourant, TListCoord nouveauCoin, bool selectionner,
+                                 bool deplacerAncre, std::int32_t hauteurPage);
+    bool celluleAIndice(TListCoord cellule) const;
 
     std::unique_ptr<platform::Canvas> canvasRepos_;
     platform::Canvas* canvas_ = nullptr;
@@ -591,6 +711,9 @@ protected:
     bool rebuilding_ = false;
 
 private:
+    // The base class's mouse code swaps the hint cursor in and out.
+    friend class TZokCustomList;
+
     TCursor savedCursor_ = crDefault; // the control's cursor
     TCursor hintCursor_ = CurseurIndice;
 };

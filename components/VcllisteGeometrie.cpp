@@ -377,6 +377,17 @@ void ClampCell(TListCoord& cell, std::int32_t minX, std::int32_t minY, std::int3
         cell.Y = minY;
 }
 
+std::int32_t MovedIndex(std::int32_t index, std::int32_t from, std::int32_t to)
+{
+    if (index == from)
+        return to;
+    if (to < from && to <= index && index <= from)
+        return index + 1;
+    if (to > from && from <= index && index <= to)
+        return index - 1;
+    return index;
+}
+
 namespace {
 
 TListCoord DernierTopLeft(const TListShape& shape, const TListDrawInfo& info, std::int32_t derniereLigne)
@@ -404,11 +415,26 @@ TListScrollPositions ScrollBarPositions(const TListShape& shape, const TListDraw
     return positions;
 }
 
+TListCoord MaxTopLeft(const TListShape& shape, const TListDrawInfo& info, std::int32_t lastRow)
+{
+    TListCoord m = DernierTopLeft(shape, info, lastRow);
+    m.X = std::max(m.X, shape.FixedCols);
+    m.Y = std::max(m.Y, shape.FixedRows);
+    return m;
+}
+
+TListCoord ClampTopLeft(const TListShape& shape, const TListDrawInfo& info, TListCoord topLeft,
+                        std::int32_t lastRow)
+{
+    const TListCoord m = MaxTopLeft(shape, info, lastRow);
+    return TListCoord{std::clamp(topLeft.X, shape.FixedCols, m.X), std::clamp(topLeft.Y, shape.FixedRows, m.Y)};
+}
+
 TListCoord TopLeftAfterScroll(const TListShape& shape, const TListDrawInfo& info, int bar, std::int32_t scrollCode,
                               std::int32_t pos)
 {
-    const TListCoord m =
-        DernierTopLeft(shape, info, shape.RowCount > shape.FixedRows ? shape.RowCount - 1 : shape.RowCount);
+    const std::int32_t derniereLigne = shape.RowCount > shape.FixedRows ? shape.RowCount - 1 : shape.RowCount;
+    const TListCoord m = MaxTopLeft(shape, info, derniereLigne);
     const bool horizontal = bar == 0;
     const std::int32_t ancien = horizontal ? shape.TopLeft.X : shape.TopLeft.Y;
     const std::int32_t minimum = horizontal ? shape.FixedCols : shape.FixedRows;
@@ -453,15 +479,7 @@ TListCoord TopLeftAfterScroll(const TListShape& shape, const TListDrawInfo& info
 
     TListCoord resultat = shape.TopLeft;
     (horizontal ? resultat.X : resultat.Y) = Sature(nouveau);
-    if (resultat.X < shape.FixedCols)
-        resultat.X = shape.FixedCols;
-    else if (resultat.X > m.X)
-        resultat.X = m.X;
-    if (resultat.Y < shape.FixedRows)
-        resultat.Y = shape.FixedRows;
-    else if (resultat.Y > m.Y)
-        resultat.Y = m.Y;
-    return resultat;
+    return ClampTopLeft(shape, info, resultat, derniereLigne);
 }
 
 std::int32_t ColumnOffsetRange(std::int32_t colWidth, std::int32_t clientWidth)

@@ -266,6 +266,11 @@ void SizingStateAt(const TListShape& shape, std::int32_t x, std::int32_t y, std:
 // with no data row); the maximum is then tested first all the same.
 void ClampCell(TListCoord& cell, std::int32_t minX, std::int32_t minY, std::int32_t maxX, std::int32_t maxY);
 
+// Where a column (row) index lies after the column (row) at `from` moved to
+// `to`: `from` becomes `to`; an index between them, both ends in, moves one
+// towards `from`'s side; any other stays.
+std::int32_t MovedIndex(std::int32_t index, std::int32_t from, std::int32_t to);
+
 // --- Scrolling -------------------------------------------------------------
 
 // The thumb positions for the list's TopLeft: the scroll position scaled to
@@ -273,6 +278,17 @@ void ClampCell(TListCoord& cell, std::int32_t minX, std::int32_t minY, std::int3
 // horizontal position is columnOffset itself.
 TListScrollPositions ScrollBarPositions(const TListShape& shape, const TListDrawInfo& info,
                                         std::int32_t columnOffset);
+
+// The largest top-left cell of the list: the greatest one that still shows
+// the last scrolled column and row `lastRow` whole, raised to the first
+// scrolled cell (FixedCols, FixedRows) on an axis where it falls below the
+// fixed cells (no scrolled column, or `lastRow` a fixed row).
+TListCoord MaxTopLeft(const TListShape& shape, const TListDrawInfo& info, std::int32_t lastRow);
+
+// A top-left cell kept, per axis, between the first scrolled cell and
+// MaxTopLeft(lastRow).
+TListCoord ClampTopLeft(const TListShape& shape, const TListDrawInfo& info, TListCoord topLeft,
+                        std::int32_t lastRow);
 
 // The top-left cell after a scroll code on bar 0 (horizontal) or bar 1
 // (vertical), kept within the first scrolled cell and the largest top-left.

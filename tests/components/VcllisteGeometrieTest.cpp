@@ -519,6 +519,28 @@ TEST(ListScrollByBar, MillionRowsToTheBottomAndBack)
     EXPECT_EQ(TopLeftAfterScroll(s, Info(s), 1, SB_THUMBPOSITION, 16384).Y, 1 + 500'014);
 }
 
+// With no scrolled column (the last one is a right fixed column) or a last
+// row among the fixed rows, the largest top-left lies below the fixed
+// cells: the first scrolled cell bounds the top-left there, so neither a
+// scroll nor a clamp ever makes a fixed cell the top-left one.
+TEST(ListClampTopLeft, LargestTopLeftBelowTheFixedCells)
+{
+    TListShape s = WithRows(100, 10);
+    s.ColCount = 2;
+    s.RightFixedCols = 1;
+    ASSERT_LT(LargestTopLeft(s, {0, 99}, Info(s)).X, s.FixedCols);
+    EXPECT_EQ(Text(MaxTopLeft(s, Info(s), 99)), Text(TListCoord{1, 97}));
+    EXPECT_EQ(Text(TopLeftAfterScroll(s, Info(s), 1, SB_LINEDOWN, 0)), Text(TListCoord{1, 11}));
+    EXPECT_EQ(Text(TopLeftAfterScroll(s, Info(s), 0, SB_BOTTOM, 0)), Text(TListCoord{1, 10}));
+    EXPECT_EQ(Text(ClampTopLeft(s, Info(s), {0, 200}, 99)), Text(TListCoord{1, 97}));
+
+    // The header row alone: no scrolled row.
+    TListShape vide = WithRows(1, 1);
+    EXPECT_EQ(Text(MaxTopLeft(vide, Info(vide), 0)), Text(TListCoord{2, 1}));
+    EXPECT_EQ(Text(ClampTopLeft(vide, Info(vide), {3, 0}, 0)), Text(TListCoord{2, 1}));
+    EXPECT_EQ(Text(ClampTopLeft(WithRows(100, 10), Info(WithRows(100, 10)), {1, 50}, 99)), Text(TListCoord{1, 50}));
+}
+
 TEST(ListScrollPositions, ScaledTo32767WithRounding)
 {
     struct Case {
