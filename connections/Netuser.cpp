@@ -1,7 +1,10 @@
 #include "connections/Netuser.h"
 
+#include <QStringEncoder>
+
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "base/Comparai.h"
 #include "base/Registre.h"
@@ -82,6 +85,46 @@ void AjouterAdministrateur()
     std::memcpy(Texte.data(), Octets.constData(), static_cast<std::size_t>(Octets.size()));
     CoderSecret(Texte, Admin.MotDePasse);
     AjouterRecord(TableUtilisateurs);
+}
+
+// The typed text in the control file's character set, or nothing when one
+// of its characters has no place there.
+std::optional<QByteArray> AnsiExact(const QString& Texte)
+{
+    QStringEncoder Encodeur("windows-1252");
+    if (!Encodeur.isValid()) {
+        for (const QChar C : Texte)
+            if (C.unicode() > 0xFF)
+                return std::nullopt;
+        return Texte.toLatin1();
+    }
+    QByteArray Octets = Encodeur(Texte);
+    // One byte for each character: a lone surrogate gives nothing at all,
+    // with no error raised.
+    if (Encodeur.hasError() || Octets.size() != Texte.size())
+        return std::nullopt;
+    return Octets;
+}
+
+void MajusculesAscii(std::span<char> Texte)
+{
+    for (char& C : Texte)
+        if (C >= 'a' && C <= 'z')
+            C = static_cast<char>(C - 'a' + 'A');
+}
+
+// Puts the first 3 characters of Code into the user table's buffer and looks
+// them up; true when that very code (letter case aside) is there.
+bool ChercherCodeSaisi(const QString& Code)
+{
+    const std::optional<QByteArray> Octets = AnsiExact(Code.left(3));
+    if (!Octets) {
+        AllerAuRecord(TableUtilisateurs, 0);
+        return false;
+    }
+    UtilisateurCourant().Code.Affecter(std::string_view(Octets->constData(), static_cast<std::size_t>(Octets->size())));
+    ChercherCle(TableUtilisateurs, IndexCode);
+    return StatutTable == StatutTrouve;
 }
 
 } // namespace
@@ -169,6 +212,44 @@ QString LireMotDePasseDefaut()
             ObjetRegistre->LireValeurUtilisateur(CleProduit, Nom, Valeur);
     }
     return Valeur.isEmpty() ? QStringLiteral("mulag") : Valeur;
+}
+
+TypeVerificationConnexion VerifierConnexion(const QString& Code, const QString& MotDePasse)
+{
+    if (Code.isEmpty())
+        return TypeVerificationConnexion::CodeVide;
+    if (TableUtilisateurs == nullptr || !ChercherCodeSaisi(Code))
+        return TypeVerificationConnexion::UtilisateurInconnu;
+
+    TypeTexteSecret Clair{};
+    DecoderSecret(UtilisateurCourant().MotDePasse, Clair);
+    ChaineCourte<12> Attendu{};
+    Attendu.Affecter(std::string_view(Clair.data(), ::strnlen(Clair.data(), 12)));
+    MajusculesAscii({Attendu.Caracteres, Attendu.Taille()});
+    if (Attendu.Vide())
+        return TypeVerificationConnexion::Acceptee;
+
+    std::optional<QByteArray> Saisi = AnsiExact(MotDePasse);
+    if (!Saisi)
+        return TypeVerificationConnexion::MotDePasseIncorrect;
+    ChaineCourte<12> Tape{};
+    Tape.Affecter(std::string_view(Saisi->constData(), static_cast<std::size_t>(Saisi->size())));
+    MajusculesAscii({Tape.Caracteres, Tape.Taille()});
+    return ComparaisonString(&Attendu, &Tape, 0) == 0 ? TypeVerificationConnexion::Acceptee
+                                                      : TypeVerificationConnexion::MotDePasseIncorrect;
+}
+
+TypeModesConnexion ModesConnexion(const QString& Code, bool ConsultationCochee)
+{
+    TypeModesConnexion Modes;
+    if (TableUtilisateurs != nullptr && ChercherCodeSaisi(Code) && NumeroRecord(TableUtilisateurs) != 1) {
+        Modes.ModificationActive = UtilisateurCourant().Statut == StatutModification;
+        Modes.ConsultationActive = true;
+        Modes.ConsultationCochee = ConsultationCochee;
+    }
+    if (!Modes.ModificationActive && Modes.ConsultationActive)
+        Modes.ConsultationCochee = true;
+    return Modes;
 }
 
 void ReinitialiserUtilisateurs()

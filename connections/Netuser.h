@@ -85,4 +85,52 @@ QString LireMotDePasseDefaut();
 // Back to the state at program start (tests).
 void ReinitialiserUtilisateurs();
 
+// ---------------------------------------------------------------------------
+// Login. The dialog and its loop live in connections/DialogueConnexion.cpp;
+// the rules it applies are here, so that they run without a window.
+
+class TPasswordDlg;
+
+// Runs the login dialog with Code prefilled, wide (the mode buttons shown)
+// when Large is true. True when a user was accepted (and, on a workstation,
+// admitted); the user table's current record is then that user. The user has
+// three tries; Cancel or the close box ends at once.
+bool SaisirConnexion(const QString& Code, bool Large);
+
+// Sets the dialog's mode buttons and ModeConnexion for the code typed.
+void MajModeConnexion(TPasswordDlg* Dialogue);
+
+// What one try of the login gives.
+enum class TypeVerificationConnexion {
+    CodeVide,            // no code typed: the try does not count
+    UtilisateurInconnu,  // no user has that code
+    MotDePasseIncorrect, // the password differs from the stored one
+    Acceptee,            // the user table's current record is the user
+};
+
+// Looks the first 3 characters of Code up in the user table as the last
+// transaction loaded it (letter case ignored), then compares MotDePasse with
+// the user's stored password, both upper-cased for a to z and cut to 12
+// characters. A user without a stored password is accepted whatever was
+// typed. Text that the control file's character set cannot hold names no
+// user and matches no password.
+TypeVerificationConnexion VerifierConnexion(const QString& Code, const QString& MotDePasse);
+
+// The state of the two mode buttons of the login.
+struct TypeModesConnexion {
+    bool ModificationActive = false;
+    bool ConsultationActive = false;
+    bool ConsultationCochee = false;
+
+    friend bool operator==(const TypeModesConnexion&, const TypeModesConnexion&) = default;
+};
+
+// The mode buttons for the typed code, ConsultationCochee being the state
+// the user left: a known user other than the administrator may always
+// consult and may modify only with status 0; for the administrator or a code
+// that names nobody both buttons are disabled on Modification. Consultation
+// is checked whenever it is the only mode left. The user table's current
+// record follows the code.
+TypeModesConnexion ModesConnexion(const QString& Code, bool ConsultationCochee);
+
 } // namespace orvane

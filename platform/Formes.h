@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
+#include <QString>
 
 #include <functional>
 
+class QLabel;
 class QWidget;
 
 namespace orvane::platform {
+
+class TFont;
 
 // A notification: the control or form it comes from.
 using TNotifyEvent = std::function<void(QObject* Sender)>;
@@ -29,5 +34,13 @@ QWidget* FormeDe(QWidget* controle);
 // modally (a QDialog in exec) closes with any result but mrNone; mrNone
 // keeps it open. False when the control lies on no dialog.
 bool DefinirResultatModal(QWidget* controle, TModalResult resultat);
+
+// Gives a form the class library's form colour, the button face.
+void PeindreFondDeForme(QWidget* Forme);
+
+// A transparent label at a fixed place, drawing its text from the top of
+// its box as the class library's labels do.
+QLabel* CreerLabel(QWidget* Parent, const QRect& Place, const QString& Texte, const TFont& Police,
+                   Qt::Alignment Alignement = Qt::AlignLeft, bool RetourLigne = false);
 
 } // namespace orvane::platform

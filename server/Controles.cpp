@@ -92,30 +92,6 @@ void TPanel::paintEvent(QPaintEvent*)
         P.fillRect(R, Face);
 }
 
-void PeindreFondDeForme(QWidget* Forme)
-{
-    QPalette Palette = Forme->palette();
-    Palette.setColor(QPalette::Window, VersQColor(clBtnFace));
-    Forme->setPalette(Palette);
-    Forme->setAutoFillBackground(true);
-}
-
-QLabel* CreerLabel(QWidget* Parent, const QRect& Place, const QString& Texte, const TFont& Police,
-                   Qt::Alignment Alignement, bool RetourLigne)
-{
-    auto* Label = new QLabel(Texte, Parent);
-    Label->setGeometry(Place);
-    Label->setFont(Police.VersQFont());
-    QPalette Palette = Label->palette();
-    Palette.setColor(QPalette::WindowText, VersQColor(Police.Color()));
-    Label->setPalette(Palette);
-    Label->setAlignment(Alignement | Qt::AlignTop);
-    Label->setWordWrap(RetourLigne);
-    Label->setTextFormat(Qt::PlainText);
-    Label->setContentsMargins(0, 0, 0, 0);
-    return Label;
-}
-
 TFont PoliceEnPixels(const char* Nom, int Hauteur, TFontStyles Style, TColor Couleur)
 {
     TFont P(QString::fromLatin1(Nom), 8, Style, Couleur);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Couleurs.h"
+#include "platform/Formes.h"
 #include "platform/Geometrie.h"
 #include "platform/Polices.h"
 
@@ -45,14 +46,10 @@ private:
     platform::TColor FColor = platform::clBtnFace;
 };
 
-// Gives a form the class library's form colour, the button face.
-void PeindreFondDeForme(QWidget* Forme);
-
-// A transparent label at a fixed place, drawing its text from the top of
-// its box as the class library's labels do.
-QLabel* CreerLabel(QWidget* Parent, const QRect& Place, const QString& Texte,
-                   const platform::TFont& Police, Qt::Alignment Alignement = Qt::AlignLeft,
-                   bool RetourLigne = false);
+// The form helpers live with the platform layer, where the login dialog
+// reaches them too.
+using platform::CreerLabel;
+using platform::PeindreFondDeForme;
 
 // A font of the forms, its height given in pixels as the layouts give it.
 platform::TFont PoliceEnPixels(const char* Nom, int Hauteur, platform::TFontStyles Style, platform::TColor Couleur);

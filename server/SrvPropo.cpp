@@ -8,11 +8,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace orvane {
 
@@ -117,45 +114,6 @@ void TAboutBox::reject()
     done(mrCancel);
 }
 
-TBitBtn::TBitBtn(const QString& Caption, QWidget* Parent)
-    : QPushButton(Caption, Parent)
-{
-}
-
-void TBitBtn::SetGlyph(const QImage& DeuxImages)
-{
-    FGlyph = DeuxImages;
-    update();
-}
-
-void TBitBtn::paintEvent(QPaintEvent*)
-{
-    QStylePainter P(this);
-    QStyleOptionButton Option;
-    initStyleOption(&Option);
-    Option.text.clear();
-    Option.icon = QIcon();
-    P.drawControl(QStyle::CE_PushButton, Option);
-
-    const int Decalage = isDown() ? 1 : 0;
-    int Droite = Margin;
-    if (!FGlyph.isNull()) {
-        const int L = FGlyph.width() / 2;
-        const QRect Source(isEnabled() ? 0 : L, 0, L, FGlyph.height());
-        P.drawImage(QPoint(Margin + Decalage, (height() - FGlyph.height()) / 2 + Decalage), FGlyph, Source);
-        Droite = Margin + L;
-    }
-    const QRect Zone(Droite + Decalage, Decalage, width() - Droite, height());
-    style()->drawItemText(&P, Zone, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(),
-                          QPalette::ButtonText);
-    if (hasFocus()) {
-        QStyleOptionFocusRect Focus;
-        Focus.initFrom(this);
-        Focus.rect = rect().adjusted(4, 4, -4, -4);
-        P.drawPrimitive(QStyle::PE_FrameFocusRect, Focus);
-    }
-}
-
 QImage DessinerIconeProgramme()
 {
     QImage Image(85, 74, QImage::Format_RGB32);
@@ -189,24 +147,6 @@ QImage DessinerIconeProgramme()
     P.setBrush(QColor(255, 180, 0));
     for (const QPointF& Poste : Postes)
         P.drawEllipse(Poste, 4, 4);
-    return Image;
-}
-
-QImage DessinerGlyphOK()
-{
-    QImage Image(36, 18, QImage::Format_ARGB32_Premultiplied);
-    Image.fill(Qt::transparent);
-    QPainter P(&Image);
-    P.setRenderHint(QPainter::Antialiasing);
-    QPainterPath Coche;
-    Coche.moveTo(3, 9.5);
-    Coche.lineTo(7.5, 14);
-    Coche.lineTo(15, 4);
-    P.setPen(QPen(QColor(0, 128, 0), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    P.drawPath(Coche);
-    P.translate(18, 0);
-    P.setPen(QPen(QColor(128, 128, 128), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    P.drawPath(Coche);
     return Image;
 }
 

@@ -4,11 +4,14 @@
 #include <QImage>
 #include <QPushButton>
 
+#include "platform/BitBtn.h"
+
 class QLabel;
 
 namespace orvane {
 
 class TPanel;
+using platform::TBitBtn;
 
 // The about box: the server's name and version beside its picture, above
 // the vendor's details. Made, shown modally and freed at each choice of the
@@ -38,25 +41,7 @@ public:
     void reject() override;
 };
 
-// A push button with a two-image glyph (normal, disabled) drawn at a margin
-// from its left edge and its caption centred in the room left beside it.
-class TBitBtn : public QPushButton {
-public:
-    TBitBtn(const QString& Caption, QWidget* Parent = nullptr);
-
-    // Two images side by side, the normal one first.
-    void SetGlyph(const QImage& DeuxImages);
-    int Margin = 2;
-
-protected:
-    void paintEvent(QPaintEvent* Evenement) override;
-
-private:
-    QImage FGlyph;
-};
-
 // The pictures of the box, drawn by the program itself.
 QImage DessinerIconeProgramme(); // 85 x 74
-QImage DessinerGlyphOK();        // two images of 18 x 18
 
 } // namespace orvane
