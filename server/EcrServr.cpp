@@ -7,6 +7,7 @@
 #include "connections/NetCtrls.h"
 #include "connections/Netuser.h"
 #include "server/Controles.h"
+#include "server/Ecradmin.h"
 #include "server/Identites.h"
 #include "server/SrvPropo.h"
 
@@ -139,6 +140,9 @@ TEcranAccueil::TEcranAccueil(QWidget* AOwner)
     MainMenu1 = menuBar();
     MainMenu1->setNativeMenuBar(false);
     Fichier1 = MainMenu1->addMenu(QStringLiteral("Fichier"));
+    Administrationdesutilisateurs1 = Fichier1->addAction(QStringLiteral("Administration des utilisateurs"));
+    connect(Administrationdesutilisateurs1, &QAction::triggered, this, [this] { Administrationdesutilisateurs1Click(); });
+    N1 = Fichier1->addSeparator();
     Quitter1 = Fichier1->addAction(QStringLiteral("Quitter"));
     connect(Quitter1, &QAction::triggered, this, [this] { Quitter1Click(); });
     Aide1 = MainMenu1->addMenu(QStringLiteral("?"));
@@ -250,6 +254,18 @@ void TEcranAccueil::LeTimerTimer()
 void TEcranAccueil::Quitter1Click()
 {
     close();
+}
+
+void TEcranAccueil::Administrationdesutilisateurs1Click()
+{
+    if (!SaisirConnexion(QStringLiteral("QRV"), false))
+        return;
+    // The built-in administrator is the user at record 1, whatever the code
+    // typed: the login leaves the accepted user current.
+    if (NumeroRecord(TableUtilisateurs) == NumeroAdministrateur)
+        AdministrerUtilisateurs();
+    else
+        AfficherMessage(true, QString::fromUtf8(MessageSeulAdministrateur), QString(), tmAlerte, {bmOK});
 }
 
 void TEcranAccueil::APropos1Click()

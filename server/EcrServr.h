@@ -45,6 +45,8 @@ public:
     TZokTimer* LeTimer = nullptr;
     QMenuBar* MainMenu1 = nullptr;
     QMenu* Fichier1 = nullptr;
+    QAction* Administrationdesutilisateurs1 = nullptr;
+    QAction* N1 = nullptr;
     QAction* Quitter1 = nullptr;
     QMenu* Aide1 = nullptr;
     QAction* APropos1 = nullptr;
@@ -57,6 +59,8 @@ public:
     void LeTimerTimer();
     void Quitter1Click();
     void APropos1Click();
+    // The login of the built-in administrator, then the user administration.
+    void Administrationdesutilisateurs1Click();
 
     void ListeConnectesSurSauverPointeurs(TZokCustomList* Sender);
     bool ListeConnectesSurAccederAuPremier(TZokCustomList* Sender, TListCoord Cellule);

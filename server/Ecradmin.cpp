@@ -39,8 +39,9 @@ constexpr std::int32_t IndexConnexionsParCode = 2;
 // Orpheus's data type of a text field, the only one the edits use.
 constexpr std::uint8_t TypeTexte = 0;
 
-// The width of a dialog border: the layouts give the window's outer width.
-constexpr int BordDialogue = 3;
+// The width of a dialog border, as the login dialog's: the layout gives the
+// window's outer width.
+constexpr int BordDialogue = 4;
 constexpr int HauteurClient = 222;
 constexpr int MargeDroiteListe = 17;
 
@@ -748,20 +749,11 @@ QString TFicheAdministration::ListeDeclaresSurAccederInfoFantome(TZokCustomList*
     return LibelleUtilisateur(UtilisateurCourant());
 }
 
-template <typename L>
-std::int32_t LigneTireeTemporaire(L* Liste)
-{
-    if constexpr (requires { Liste->DragCell(); })
-        return Liste->DragCell().Y;
-    else
-        return Liste->Current().Y;
-}
-
 void TFicheAdministration::ListeDeclaresSurSuppression(TZokCustomList* Sender)
 {
     // The row pressed for this drag, whatever hovering or painting did to
     // the table since.
-    SupprimerUtilisateur(LigneTireeTemporaire(Sender));
+    SupprimerUtilisateur(Sender->DragCell().Y);
 }
 
 void TFicheAdministration::SupprimerUtilisateur(std::int32_t ARow)
