@@ -3,6 +3,7 @@
 
 #include "components/Vclfanto.h"
 #include "components/Vclliste.h"
+#include "support/Attente.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,15 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
-#include <QThread>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <vector>
 
 using namespace orvane;
 using platform::TColor;
 using platform::TPoint;
 using platform::TRect;
+using test::Attendre;
 
 namespace {
 
@@ -32,19 +32,6 @@ public:
     using TZokDrawList::TZokDrawList;
     void DefinirActionMode(TZokOptions mode) { actionMode_ = mode; }
 };
-
-bool Attendre(const std::function<bool()>& condition)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    while (chrono.elapsed() < 3000) {
-        QCoreApplication::processEvents();
-        if (condition())
-            return true;
-        QThread::msleep(2);
-    }
-    return condition();
-}
 
 QRgb Rgb(TColor couleur)
 {
@@ -56,24 +43,20 @@ QImage Capture(QWidget& fenetre)
     return fenetre.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The first column and the first row holding a pixel other than the
-// background; -1 when there is none.
-int PremiereColonneEncree(const QImage& image, QRgb fond)
+// Where the pixels other than the background start: the first column and
+// the first row that hold one; (-1, -1) when there is none.
+QPoint DebutEncre(const QImage& image, QRgb fond)
 {
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (image.pixel(x, y) != fond)
-                return x;
-    return -1;
-}
-
-int PremiereLigneEncree(const QImage& image, QRgb fond)
-{
+    QPoint debut(-1, -1);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != fond)
-                return y;
-    return -1;
+            if (image.pixel(x, y) != fond) {
+                if (debut.x() < 0 || x < debut.x())
+                    debut.setX(x);
+                if (debut.y() < 0)
+                    debut.setY(y);
+            }
+    return debut;
 }
 
 int LargeurDans(const platform::TFont& police, const QString& texte)
@@ -313,16 +296,16 @@ TEST_F(Fantomes, LeTexteDuGlissementCentreOuAGauche)
     const int largeurTexte = Fantome->LargeurLegende();
     const QRgb rouge = Rgb(platform::clRed);
 
-    const auto premiereColonne = [&](int largeur, int hauteur) {
+    const auto debutTexte = [&](int largeur, int hauteur) {
         Fantome->resize(largeur, hauteur);
         const QImage image = Capture(*Fantome);
         EXPECT_EQ(image.pixel(largeur - 1, hauteur - 1), rouge) << "no frame";
-        return std::pair{PremiereColonneEncree(image, rouge), PremiereLigneEncree(image, rouge)};
+        return DebutEncre(image, rouge);
     };
     // Wider than the ghost: written from the left edge.
-    const auto [gauche, haut] = premiereColonne(largeurTexte + 1, 24);
-    ASSERT_GE(gauche, 0);
-    ASSERT_LT(gauche, 3);
+    const QPoint gauche = debutTexte(largeurTexte + 1, 24);
+    ASSERT_GE(gauche.x(), 0);
+    ASSERT_LT(gauche.x(), 3);
     struct Cas {
         int largeur, hauteur;
         int decalage, descente;
@@ -337,9 +320,9 @@ TEST_F(Fantomes, LeTexteDuGlissementCentreOuAGauche)
         {largeurTexte + 40, 60, 20, 18, "vertically centred"},
     };
     for (const Cas& c : cas) {
-        const auto [colonne, ligne] = premiereColonne(c.largeur, c.hauteur);
-        EXPECT_EQ(colonne - gauche, c.decalage) << c.quoi;
-        EXPECT_EQ(ligne - haut, c.descente) << c.quoi;
+        const QPoint debut = debutTexte(c.largeur, c.hauteur);
+        EXPECT_EQ(debut.x() - gauche.x(), c.decalage) << c.quoi;
+        EXPECT_EQ(debut.y() - gauche.y(), c.descente) << c.quoi;
     }
 }
 
@@ -382,7 +365,7 @@ TEST_F(Fantomes, LaBulleSeTailleASonTexteEtSEncadre)
     for (const QPoint p : {QPoint(1, 1), QPoint(2, hauteur / 2), QPoint(largeur - 2, hauteur - 2), QPoint(1, hauteur - 2)})
         EXPECT_EQ(image.pixel(p), fond) << "background at " << p.x() << "," << p.y();
     const QImage interieur = image.copy(1, 1, largeur - 2, hauteur - 2);
-    EXPECT_GE(PremiereColonneEncree(interieur, fond), 2) << "the text starts 3 pixels in";
+    EXPECT_GE(DebutEncre(interieur, fond).x(), 2) << "the text starts 3 pixels in";
 }
 
 TEST_F(Fantomes, LaBulleDePlusieursLignes)

@@ -2,11 +2,11 @@
 // and the drawers, and scrolling by the bars, KeepInView and the selection.
 
 #include "components/Vclliste.h"
+#include "support/Attente.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,7 +14,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 using namespace orvane;
 using platform::TColor;
 using platform::TRect;
+using test::Attendre;
 
 namespace {
 
@@ -36,19 +36,6 @@ QImage Rendre(TZokCustomList& liste)
 QRgb Rgb(TColor couleur)
 {
     return platform::VersQColor(couleur).rgb();
-}
-
-bool Attendre(const std::function<bool()>& condition)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    while (chrono.elapsed() < 3000) {
-        QCoreApplication::processEvents();
-        if (condition())
-            return true;
-        QThread::msleep(2);
-    }
-    return condition();
 }
 
 // What the owner and the drawers see, in order: "S" SurSauverPointeurs,
