@@ -1,13 +1,68 @@
 #include "platform/Application.h"
 
+#include "platform/BoiteSimple.h"
+
 #include <QFont>
 
+#include <stdexcept>
+#include <utility>
+
 namespace orvane::platform {
+
+namespace {
+
+TExceptionEvent& gestionnaireCourant()
+{
+    static TExceptionEvent gestionnaire;
+    return gestionnaire;
+}
+
+} // namespace
 
 void PreparerPolices()
 {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+}
+
+TExceptionEvent RemplacerGestionnaireException(TExceptionEvent Gestionnaire)
+{
+    return std::exchange(gestionnaireCourant(), std::move(Gestionnaire));
+}
+
+void AfficherException(const std::exception& E)
+{
+    MontrerMessage(QString::fromUtf8(E.what()));
+}
+
+void TraiterException(QObject* Sender, const std::exception& E)
+{
+    try {
+        // A copy: the handler may put another one in its place while it runs.
+        const TExceptionEvent gestionnaire = gestionnaireCourant();
+        if (gestionnaire)
+            gestionnaire(Sender, E);
+        else
+            AfficherException(E);
+    } catch (const std::exception& autre) {
+        qWarning("Application : l'exception \"%s\" n'a pu être montrée : %s", E.what(), autre.what());
+    } catch (...) {
+        qWarning("Application : l'exception \"%s\" n'a pu être montrée", E.what());
+    }
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* Destinataire, QEvent* Evenement)
+{
+    try {
+        return QApplication::notify(Destinataire, Evenement);
+    } catch (const std::exception& E) {
+        TraiterException(Destinataire, E);
+    } catch (...) {
+        TraiterException(Destinataire, std::runtime_error("Exception inconnue"));
+    }
+    return false;
 }
 
 } // namespace orvane::platform

@@ -1,10 +1,43 @@
 #pragma once
 
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+
+class QObject;
+
 namespace orvane::platform {
 
 // The forms name "MS Sans Serif" and "Arial"; both must resolve to the
 // metric-compatible Liberation Sans so that the pixel positions hold.
 // Call once after the application object exists (the program and the tests).
 void PreparerPolices();
+
+// The application's exception handler (the class library's OnException):
+// what an event handler throws ends in it instead of crossing Qt's event
+// loop. Sender is the object the event was for.
+using TExceptionEvent = std::function<void(QObject* Sender, const std::exception& E)>;
+
+// Puts a handler in place and gives the one it replaces; an empty handler
+// means the standard display.
+TExceptionEvent RemplacerGestionnaireException(TExceptionEvent Gestionnaire);
+
+// Hands E to the handler in place, or to the standard display when none is.
+// Never throws.
+void TraiterException(QObject* Sender, const std::exception& E);
+
+// The standard display: the exception's message in the plain message box.
+void AfficherException(const std::exception& E);
+
+// The application object of the program and of the tests: catches what an
+// event handler throws and hands it to TraiterException, so that the event
+// loop carries on. Anything thrown that is not a std::exception arrives as
+// one whose message is "Exception inconnue".
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* Destinataire, QEvent* Evenement) override;
+};
 
 } // namespace orvane::platform

@@ -2,6 +2,7 @@
 
 #include "base/Outils.h"
 #include "base/Registre.h"
+#include "components/FicSaisi.h"
 #include "components/VCLDialogue.h"
 #include "connections/NetCtrls.h"
 #include "connections/Netuser.h"
@@ -44,10 +45,13 @@ int ServirCommeSeuleCopie(const QString& CheminExecutable)
 
     auto Ecran = std::make_unique<TEcranAccueil>();
     EcranAccueil = Ecran.get();
+    auto Saisies = std::make_unique<TFicheSaisies>();
+    FicheSaisies = Saisies.get();
     QEventLoop Boucle;
     QObject::connect(Ecran.get(), &TEcranAccueil::Fermee, &Boucle, &QEventLoop::quit);
     Ecran->show();
     Boucle.exec();
+    FicheSaisies = nullptr;
     EcranAccueil = nullptr;
     return SortieNormale;
 }

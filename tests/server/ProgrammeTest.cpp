@@ -3,6 +3,7 @@
 #include "base/Codages.h"
 #include "base/OBJRegistre.h"
 #include "base/Registre.h"
+#include "components/FicSaisi.h"
 #include "components/VCLDialogue.h"
 #include "connections/Initnet.h"
 #include "connections/NetCtrls.h"
@@ -108,10 +109,13 @@ TEST_F(CorpsDuProgramme, RunsTheMainWindowUntilItCloses)
         EXPECT_TRUE(EcranAccueil->isVisible());
         EXPECT_EQ(EcranAccueil->windowTitle(), QString("Serveur Orvane Version 2.2.5"));
         EXPECT_EQ(TimerReseau, EcranAccueil->LeTimer);
+        ASSERT_NE(FicheSaisies, nullptr);
+        EXPECT_TRUE(FicheSaisies->isHidden());
         EcranAccueil->close();
     });
     EXPECT_EQ(Code, SortieNormale);
     EXPECT_EQ(EcranAccueil, nullptr);
+    EXPECT_EQ(FicheSaisies, nullptr);
     EXPECT_EQ(TimerReseau, nullptr);
 }
 
@@ -155,6 +159,7 @@ TEST_F(CorpsDuProgramme, NetworkThatCannotStartIsToldAndEndsTheRunWithAFailure)
     EXPECT_EQ(Code, SortieEchecReseau);
     EXPECT_FALSE(EcranCree);
     EXPECT_EQ(EcranAccueil, nullptr);
+    EXPECT_EQ(FicheSaisies, nullptr);
 }
 
 } // namespace

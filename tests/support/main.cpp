@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include "platform/Application.h"
 
-// Every suite runs under one QApplication: widget suites need it, and the
-// others lose nothing by having it.
+// Every suite runs under the program's application object: widget suites
+// need it, and the others lose nothing by having it.
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    orvane::platform::TApplication app(argc, argv);
     orvane::platform::PreparerPolices();
     return RUN_ALL_TESTS();
 }

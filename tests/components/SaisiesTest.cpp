@@ -1,0 +1,503 @@
+// The in-place cell editor, driven with real key events inside its own loop.
+// Every edit runs under a watchdog that fails the test and ends the edit
+// instead of hanging.
+
+#include <gtest/gtest.h>
+
+#include "components/FicSaisi.h"
+#include "components/Saisies.h"
+#include "components/Vclliste.h"
+#include "platform/Application.h"
+#include "platform/BoiteSimple.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace orvane;
+using platform::TRect;
+
+namespace {
+
+using Etape = std::function<void(TChampsSaisieSimple*)>;
+
+bool Attendre(const std::function<bool()>& condition)
+{
+    QElapsedTimer chrono;
+    chrono.start();
+    while (chrono.elapsed() < 3000) {
+        QCoreApplication::processEvents();
+        if (condition())
+            return true;
+        QThread::msleep(2);
+    }
+    return condition();
+}
+
+// Runs the steps in turn inside the edit's loop, each once the events the
+// one before posted have been handled. The watchdog fails the test and ends
+// the edit when it outlives its time.
+class Pilote {
+public:
+    explicit Pilote(std::vector<Etape> etapes) : etapes_(std::move(etapes))
+    {
+        garde_.setSingleShot(true);
+        QObject::connect(&garde_, &QTimer::timeout, [this] {
+            ADD_FAILURE() << "the edit was still open after " << fait_ << " steps";
+            if (ChampSaisie != nullptr)
+                ChampSaisie->AjouterEtat(SaisieNonValidee);
+        });
+        garde_.start(5000);
+        QTimer::singleShot(0, &garde_, [this] { suivante(); });
+    }
+
+    bool Termine() const { return fait_ == etapes_.size(); }
+
+private:
+    void suivante()
+    {
+        if (ChampSaisie == nullptr || fait_ >= etapes_.size())
+            return;
+        etapes_[fait_++](ChampSaisie);
+        QTimer::singleShot(0, &garde_, [this] { suivante(); });
+    }
+
+    std::vector<Etape> etapes_;
+    std::size_t fait_ = 0;
+    QTimer garde_;
+};
+
+void Poster(QWidget* w, int code, Qt::KeyboardModifiers mods, const QString& texte)
+{
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, code, mods, texte));
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, code, mods, texte));
+}
+
+Etape Taper(const QString& texte)
+{
+    return [texte](TChampsSaisieSimple* champ) {
+        for (QChar c : texte)
+            Poster(champ, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    };
+}
+
+Etape Touche(int code)
+{
+    return [code](TChampsSaisieSimple* champ) {
+        const QString texte = code == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r");
+        Poster(champ, code, Qt::NoModifier, texte);
+    };
+}
+
+const Etape Entree = Touche(Qt::Key_Return);
+const Etape Echap = Touche(Qt::Key_Escape);
+
+const Etape ToujoursOuvert = [](TChampsSaisieSimple* champ) {
+    EXPECT_TRUE(SaisieEnCours());
+    EXPECT_EQ(champ->Etat(), 0);
+};
+
+Etape Fermer(bool accepter)
+{
+    return [accepter](TChampsSaisieSimple* champ) { champ->FermerSaisie(accepter); };
+}
+
+// A dialog as the user administration has: the list, a default button, and
+// another control. The list is freed by a test that wants it gone.
+class EditionCellule : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ancienneBoite_ = platform::RemplacerBoiteSimple([this](const QString& texte) {
+            Affiches.push_back(texte.toStdString());
+        });
+        ancienGestionnaire_ = platform::RemplacerGestionnaireException([this](QObject*, const std::exception& e) {
+            Signalees.push_back(e.what());
+        });
+        fenetre.resize(400, 200);
+        liste = new TZokDrawList(&fenetre);
+        liste->move(0, 0);
+        ok->setGeometry(10, 160, 80, 25);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, [this] { ++clicsOk; });
+        autre->setGeometry(100, 160, 80, 25);
+        autre->setAutoDefault(false);
+        fenetre.show();
+        fenetre.activateWindow();
+        ASSERT_TRUE(Attendre([this] { return QApplication::activeWindow() == &fenetre; }));
+        liste->setFocus();
+    }
+
+    void TearDown() override
+    {
+        EssaiEtapeSaisie = nullptr;
+        EXPECT_EQ(ChampSaisie, nullptr);
+        EXPECT_EQ(clicsOk, 0) << "a key reached the default button";
+        EXPECT_TRUE(fenetre.isVisible()) << "a key closed the dialog";
+        platform::RemplacerGestionnaireException(std::move(ancienGestionnaire_));
+        platform::RemplacerBoiteSimple(std::move(ancienneBoite_));
+    }
+
+    // The program's handler is back in place, and no field is left on the list.
+    void VerifierFinPropre()
+    {
+        EXPECT_EQ(ChampSaisie, nullptr);
+        EXPECT_FALSE(SaisieEnCours());
+        if (liste) {
+            EXPECT_TRUE(liste->findChildren<TChampsSaisieSimple*>().isEmpty());
+        }
+        Signalees.clear();
+        platform::TraiterException(nullptr, std::runtime_error("sonde"));
+        EXPECT_EQ(Signalees, (std::vector<std::string>{"sonde"}));
+        Signalees.clear();
+    }
+
+    bool Saisir(std::vector<Etape> etapes, QString& texte, bool obligatoire = false, bool selectionAuto = false,
+                std::int32_t longueurMax = 20, TListCoord cellule = {1, 1})
+    {
+        Pilote pilote(std::move(etapes));
+        const bool r = SaisirCellule(liste, 0, cellule.X, cellule.Y, longueurMax, selectionAuto, obligatoire, texte);
+        EXPECT_TRUE(pilote.Termine()) << "the edit ended before its last step";
+        return r;
+    }
+
+    QDialog fenetre;
+    QPointer<TZokDrawList> liste;
+    QPushButton* ok = new QPushButton(QStringLiteral("OK"), &fenetre);
+    QPushButton* autre = new QPushButton(QStringLiteral("Autre"), &fenetre);
+    int clicsOk = 0;
+    std::vector<std::string> Affiches;  // the plain message box
+    std::vector<std::string> Signalees; // the program's exception handler
+
+private:
+    platform::FonctionBoiteSimple ancienneBoite_;
+    platform::TExceptionEvent ancienGestionnaire_;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// How an edit ends
+
+TEST_F(EditionCellule, FinsDeSaisie)
+{
+    const Etape focusAilleurs = [this](TChampsSaisieSimple*) { autre->setFocus(Qt::MouseFocusReason); };
+    struct Cas {
+        const char* nom;
+        QString initial;
+        bool obligatoire;
+        bool selectionAuto;
+        std::int32_t longueurMax;
+        std::vector<Etape> etapes;
+        bool resultat;
+        std::uint8_t etat;
+        QString texte;
+    };
+    const Cas cas[] = {
+        {"Enter validates", "", false, false, 20, {Taper("ab"), Entree}, true, 1, "ab"},
+        {"blanks around are trimmed", "", false, false, 20, {Taper("  ab  "), Entree}, true, 1, "ab"},
+        {"Escape drops the text", "xy", false, false, 20, {Taper("z"), Echap}, false, 2, "xy"},
+        {"Enter on an empty required field keeps editing", "", true, false, 20, {Entree, ToujoursOuvert, Echap},
+         false, 2, ""},
+        {"blanks only count as empty", "", true, false, 20, {Taper("   "), Entree, ToujoursOuvert, Taper("a"), Entree},
+         true, 1, "a"},
+        {"a required field already filled", "abc", true, false, 20, {Entree}, true, 1, "abc"},
+        {"an empty field that is not required", "", false, false, 20, {Entree}, true, 1, ""},
+        {"the focus going to another control", "xy", false, false, 20, {Taper("q"), focusAilleurs}, false, 2, "xy"},
+        {"the caret starts at the start", "abc", false, false, 20, {Taper("x"), Entree}, true, 1, "xabc"},
+        {"SelectionAuto: typing replaces the whole", "abc", false, true, 20, {Taper("x"), Entree}, true, 1, "x"},
+        {"a longer text than the maximum is shown whole, and nothing is added", "abcdefgh", false, false, 4,
+         {Taper("x"), Entree}, true, 1, "abcdefgh"},
+        {"the maximum holds for typing", "", false, false, 3, {Taper("abcdef"), Entree}, true, 1, "abc"},
+        {"characters Windows-1252 lacks are refused", "", false, false, 20,
+         {Taper(QString::fromUtf8("a\u2713\u20ac")), Entree}, true, 1, QString::fromUtf8("a\u20ac")},
+        {"a press on the list validates", "", false, false, 20, {Taper("ab"), Fermer(true)}, true, 1, "ab"},
+        {"a press on the list validates an empty field that is not required", "", false, false, 20, {Fermer(true)},
+         true, 1, ""},
+        {"a press on the list does not validate a blank required field", "", true, false, 20,
+         {Taper("  "), Fermer(true)}, false, 2, ""},
+        {"closing without accepting", "xy", false, false, 20, {Taper("z"), Fermer(false)}, false, 2, "xy"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QString texte = c.initial;
+        EXPECT_EQ(Saisir(c.etapes, texte, c.obligatoire, c.selectionAuto, c.longueurMax), c.resultat);
+        // Exactly: the focus lost when the field is hidden adds nothing.
+        EXPECT_EQ(EtatSaisie, c.etat);
+        EXPECT_EQ(texte, c.texte);
+        VerifierFinPropre();
+        liste->setFocus();
+    }
+    EXPECT_TRUE(Affiches.empty());
+}
+
+TEST_F(EditionCellule, LeChampCouvreLaCelluleSaufSesLignes)
+{
+    liste->SetRowHeights(2, 30);
+    const platform::TFont police(QStringLiteral("Arial"), 12, platform::fsBold, platform::clRed);
+    liste->SetFont(police);
+    const TRect R = liste->CellRect(2, 2);
+    ASSERT_FALSE(R.IsEmpty());
+    QString texte = QStringLiteral("abc");
+    const Etape verifier = [&](TChampsSaisieSimple* champ) {
+        EXPECT_EQ(champ->parentWidget(), liste->Client());
+        EXPECT_EQ(champ->geometry(), QRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1));
+        EXPECT_TRUE(champ->isVisible());
+        EXPECT_TRUE(champ->hasFocus());
+        EXPECT_FALSE(champ->AvecBord());
+        EXPECT_EQ(champ->Controleur() != nullptr, true);
+        EXPECT_EQ(champ->height(), 29);
+        EXPECT_EQ(champ->font().pixelSize(), police.VersQFont().pixelSize());
+        EXPECT_TRUE(champ->font().bold());
+        EXPECT_EQ(champ->palette().color(QPalette::Text), QColor(Qt::black));
+        EXPECT_EQ(champ->cursorPosition(), 0);
+        EXPECT_FALSE(champ->hasSelectedText());
+        EXPECT_EQ(champ->LongueurMax(), 20);
+    };
+    EXPECT_TRUE(Saisir({verifier, Entree}, texte, false, false, 20, {2, 2}));
+    EXPECT_EQ(liste->Font().Color(), platform::clRed);
+    // The focus goes back to the list, not to the dialog's next control.
+    EXPECT_TRUE(liste->hasFocus());
+    VerifierFinPropre();
+}
+
+TEST_F(EditionCellule, MotDePasse)
+{
+    QString texte;
+    const Etape etoiles = [](TChampsSaisieSimple* champ) {
+        EXPECT_TRUE(champ->MotDePasse());
+        EXPECT_EQ(champ->displayText(), QStringLiteral("******"));
+    };
+    Pilote pilote({Taper("secret"), etoiles, Entree});
+    EXPECT_TRUE(SaisirCelluleMotDePasse(liste, 0, 1, 1, 12, true, texte));
+    EXPECT_TRUE(pilote.Termine());
+    EXPECT_EQ(texte, QStringLiteral("secret"));
+    EXPECT_EQ(EtatSaisie, 1);
+    VerifierFinPropre();
+
+    // Nothing selected on entry, whatever the text.
+    texte = QStringLiteral("abc");
+    const Etape sansSelection = [](TChampsSaisieSimple* champ) {
+        EXPECT_EQ(champ->displayText(), QStringLiteral("***"));
+        EXPECT_FALSE(champ->hasSelectedText());
+        EXPECT_FALSE(champ->SelectionAuto());
+    };
+    Pilote second({sansSelection, Echap});
+    EXPECT_FALSE(SaisirCelluleMotDePasse(liste, 0, 1, 1, 12, true, texte));
+    EXPECT_TRUE(second.Termine());
+    EXPECT_EQ(texte, QStringLiteral("abc"));
+    VerifierFinPropre();
+}
+
+TEST_F(EditionCellule, UneExceptionPendantLaSaisieLaTermine)
+{
+    QString texte = QStringLiteral("xy");
+    const Etape lancer = [](TChampsSaisieSimple*) {
+        QTimer::singleShot(0, [] { throw std::runtime_error("boum"); });
+    };
+    const Etape signalee = [this](TChampsSaisieSimple*) {
+        // Shown by the standard display, not by the program's handler.
+        EXPECT_EQ(Affiches, (std::vector<std::string>{"boum"}));
+        EXPECT_TRUE(Signalees.empty());
+    };
+    Pilote pilote({Taper("z"), lancer});
+    EXPECT_FALSE(SaisirCellule(liste, 0, 1, 1, 20, false, false, texte));
+    EXPECT_TRUE(pilote.Termine());
+    EXPECT_EQ(EtatSaisie, SaisieException);
+    EXPECT_EQ(texte, QStringLiteral("xy"));
+    EXPECT_EQ(Affiches, (std::vector<std::string>{"boum"}));
+    EXPECT_TRUE(Signalees.empty());
+    signalee(nullptr);
+    VerifierFinPropre();
+}
+
+// ---------------------------------------------------------------------------
+// Ends the Parts' loop did not foresee
+
+TEST_F(EditionCellule, UnEchecALOuvertureTermineProprement)
+{
+    for (int etapeEnPanne : {1, 2, 3}) {
+        SCOPED_TRACE(etapeEnPanne);
+        EtatSaisie = SaisieValidee;
+        EssaiEtapeSaisie = [etapeEnPanne](int etape) {
+            if (etape == etapeEnPanne)
+                throw std::runtime_error("panne");
+        };
+        QString texte = QStringLiteral("ab");
+        EXPECT_FALSE(SaisirCellule(liste, 0, 1, 1, 20, false, false, texte));
+        EssaiEtapeSaisie = nullptr;
+        // Not validated as well: an edit procedure must not retry forever.
+        EXPECT_EQ(EtatSaisie, SaisieNonValidee | SaisieException);
+        EXPECT_EQ(texte, QStringLiteral("ab"));
+        // Told through the handler in place once the edit's own is gone.
+        EXPECT_EQ(Signalees, (std::vector<std::string>{"panne"}));
+        VerifierFinPropre();
+
+        // The next edit works.
+        liste->setFocus();
+        EXPECT_TRUE(Saisir({Taper("c"), Entree}, texte));
+        EXPECT_EQ(texte, QStringLiteral("cab"));
+        VerifierFinPropre();
+    }
+}
+
+TEST_F(EditionCellule, UneSecondeSaisieEstRefuseeSansToucherLaPremiere)
+{
+    TChampsSaisieSimple* premier = nullptr;
+    const Etape seconde = [&](TChampsSaisieSimple* champ) {
+        premier = champ;
+        QString autreTexte = QStringLiteral("autre");
+        EXPECT_FALSE(SaisirCellule(liste, 0, 2, 2, 20, false, false, autreTexte));
+        EXPECT_EQ(EtatSaisie, SaisieNonValidee);
+        EXPECT_EQ(autreTexte, QStringLiteral("autre"));
+        EXPECT_EQ(ChampSaisie, premier);
+        EXPECT_TRUE(SaisieEnCours());
+        EXPECT_TRUE(champ->hasFocus());
+        EXPECT_EQ(champ->Etat(), 0);
+        EXPECT_FALSE(SaisirCelluleMotDePasse(liste, 0, 2, 2, 20, false, autreTexte));
+        EXPECT_EQ(ChampSaisie, premier);
+    };
+    QString texte;
+    EXPECT_TRUE(Saisir({Taper("a"), seconde, Taper("b"), Entree}, texte));
+    EXPECT_EQ(texte, QStringLiteral("ab"));
+    EXPECT_EQ(EtatSaisie, SaisieValidee);
+    VerifierFinPropre();
+}
+
+TEST_F(EditionCellule, LaListeDetruitePendantLaSaisie)
+{
+    QString texte = QStringLiteral("xy");
+    const Etape detruire = [this](TChampsSaisieSimple*) { QTimer::singleShot(0, [this] { delete liste.data(); }); };
+    Pilote pilote({Taper("z"), detruire});
+    EXPECT_FALSE(SaisirCellule(liste, 0, 1, 1, 20, false, false, texte));
+    EXPECT_TRUE(pilote.Termine());
+    EXPECT_TRUE(liste.isNull());
+    EXPECT_EQ(EtatSaisie, SaisieNonValidee);
+    EXPECT_EQ(texte, QStringLiteral("xy"));
+    VerifierFinPropre();
+}
+
+TEST_F(EditionCellule, LeChampDetruitPendantLaSaisie)
+{
+    // Even right after Enter: the text went with the field.
+    QString texte = QStringLiteral("xy");
+    const Etape detruire = [](TChampsSaisieSimple* champ) {
+        QPointer<TChampsSaisieSimple> garde(champ);
+        QTimer::singleShot(0, [garde] {
+            ASSERT_FALSE(garde.isNull());
+            garde->FermerSaisie(true);
+            delete garde.data();
+        });
+    };
+    Pilote pilote({Taper("z"), detruire});
+    EXPECT_FALSE(SaisirCellule(liste, 0, 1, 1, 20, false, false, texte));
+    EXPECT_TRUE(pilote.Termine());
+    EXPECT_EQ(EtatSaisie, SaisieValidee | SaisieNonValidee);
+    EXPECT_EQ(texte, QStringLiteral("xy"));
+    VerifierFinPropre();
+}
+
+TEST_F(EditionCellule, LApplicationQuiQuitteTermineLaSaisie)
+{
+    QString texte = QStringLiteral("xy");
+    bool resultat = true;
+    bool faite = false;
+    QTimer garde;
+    garde.setSingleShot(true);
+    QObject::connect(&garde, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the application's loop did not end";
+        if (ChampSaisie != nullptr)
+            ChampSaisie->AjouterEtat(SaisieNonValidee);
+        QCoreApplication::exit(1);
+    });
+    garde.start(5000);
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        resultat = SaisirCellule(liste, 0, 1, 1, 20, false, false, texte);
+        faite = true;
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(faite);
+    EXPECT_FALSE(resultat);
+    EXPECT_EQ(EtatSaisie, SaisieNonValidee);
+    EXPECT_EQ(texte, QStringLiteral("xy"));
+    VerifierFinPropre();
+
+    // Loops work again afterwards.
+    liste->setFocus();
+    EXPECT_TRUE(Saisir({Entree}, texte));
+}
+
+TEST_F(EditionCellule, UneCelluleHorsDeLaVue)
+{
+    liste->SetRowCount(60);
+    ASSERT_TRUE(liste->CellRect(1, 40).IsEmpty());
+    QString texte = QStringLiteral("loin");
+    TRect R;
+    const Etape placee = [&](TChampsSaisieSimple* champ) {
+        R = liste->CellRect(1, 40);
+        ASSERT_FALSE(R.IsEmpty());
+        EXPECT_EQ(champ->geometry(), QRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1));
+    };
+    EXPECT_TRUE(Saisir({placee, Entree}, texte, false, false, 20, {1, 40}));
+    EXPECT_GT(liste->TopLeft().Y, 1);
+    VerifierFinPropre();
+
+    // A list never shown cannot scroll: the edit ends at once, not validated.
+    TZokDrawList cachee;
+    cachee.SetRowCount(60);
+    ASSERT_TRUE(cachee.CellRect(1, 40).IsEmpty());
+    EXPECT_FALSE(SaisirCellule(&cachee, 0, 1, 40, 20, false, false, texte));
+    EXPECT_EQ(EtatSaisie, SaisieNonValidee);
+    EXPECT_EQ(texte, QStringLiteral("loin"));
+    EXPECT_TRUE(cachee.findChildren<TChampsSaisieSimple*>().isEmpty());
+    VerifierFinPropre();
+
+    // So does a cell past the end of the list.
+    EXPECT_FALSE(SaisirCellule(liste, 0, 1, 99, 20, false, false, texte));
+    EXPECT_EQ(EtatSaisie, SaisieNonValidee);
+    VerifierFinPropre();
+}
+
+TEST_F(EditionCellule, EtatSaisieRemisAZeroParLeChamp)
+{
+    EtatSaisie = 7;
+    TChampsSaisieSimple champ(liste, false);
+    EXPECT_EQ(EtatSaisie, 0);
+    EXPECT_EQ(champ.parentWidget(), liste->Client());
+    EXPECT_TRUE(champ.isHidden());
+    EXPECT_FALSE(champ.SelectionAuto());
+    // Not the edit's field: nobody is editing.
+    EXPECT_FALSE(SaisieEnCours());
+    champ.AjouterEtat(SaisieValidee);
+    EXPECT_EQ(EtatSaisie, SaisieValidee);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(FicheSaisies, FormeCacheeAvecSonControleur)
+{
+    TFicheSaisies fiche;
+    EXPECT_EQ(fiche.objectName(), QStringLiteral("FicheSaisies"));
+    EXPECT_EQ(fiche.windowTitle(), QStringLiteral("FicheSaisies"));
+    EXPECT_EQ(fiche.size(), QSize(179, 74));
+    EXPECT_TRUE(fiche.isWindow());
+    EXPECT_FALSE(fiche.isVisible());
+    ASSERT_NE(fiche.Controleur, nullptr);
+    EXPECT_EQ(fiche.Controleur->parent(), &fiche);
+    EXPECT_EQ(fiche.Controleur->objectName(), QStringLiteral("Controleur"));
+    using Table = platform::ControleurChamp::TableCommandes;
+    EXPECT_EQ(fiche.Controleur->Tables, (std::vector<Table>{{QStringLiteral("Default"), true},
+                                                            {QStringLiteral("WordStar"), false},
+                                                            {QStringLiteral("Grid"), false}}));
+}
