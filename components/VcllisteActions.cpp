@@ -12,12 +12,14 @@
 
 #include "components/Vclfanto.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRect>
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 namespace orvane {
 
@@ -33,10 +35,37 @@ TListCoord LastGhostCell{-1, -1};
 QPointer<TZokCustomList> ListeDuFantome;
 
 constexpr TListCoord AucuneCellule{-1, -1};
-constexpr TColor CouleurBlanc = 0xFFFFFF;
-constexpr TColor CouleurMarine = 0x800000;
-constexpr TColor CouleurRouge = 0x0000FF;
-constexpr TColor CouleurVert = 0x008000;
+
+// While the owner is asked whether a press may become a drag, watches for
+// the press ending where the list cannot see it: a modal window of the
+// owner's blocks the list's window, and the release then never reaches the
+// list; a release delivered elsewhere (to that window) ends the press too.
+class GuetteurDeRelachement : public QObject {
+public:
+    explicit GuetteurDeRelachement(QWidget* fenetre) : fenetre_(fenetre)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~GuetteurDeRelachement() override { QCoreApplication::instance()->removeEventFilter(this); }
+    GuetteurDeRelachement(const GuetteurDeRelachement&) = delete;
+    GuetteurDeRelachement& operator=(const GuetteurDeRelachement&) = delete;
+
+    bool Relache() const { return relache_; }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        if (evenement->type() == QEvent::MouseButtonRelease)
+            relache_ = relache_ || static_cast<const QMouseEvent*>(evenement)->button() == Qt::LeftButton;
+        else if (evenement->type() == QEvent::WindowBlocked && objet == fenetre_)
+            relache_ = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> fenetre_;
+    bool relache_ = false;
+};
 
 // An empty ghost text would give a ghost too narrow to see.
 QString TexteDuFantome(QString texte)
@@ -87,10 +116,10 @@ bool TZokCustomList::EditerCellule(TColumnEditProc editProc, TListCoord cellule,
 
 void TZokCustomList::PeindreCelluleEnEdition()
 {
-    if (celluleEnEdition_.X < 0 || !DansLaGrille(celluleEnEdition_))
+    if (!DansLaGrille(celluleEnEdition_))
         return;
     const platform::TBrush ancien = Canvas().Brush;
-    Canvas().Brush = platform::TBrush{CouleurBlanc, platform::TBrushStyle::bsSolid};
+    Canvas().Brush = platform::TBrush{platform::clWhite, platform::TBrushStyle::bsSolid};
     Canvas().FillRect(CellRect(celluleEnEdition_.X, celluleEnEdition_.Y));
     Canvas().Brush = ancien;
 }
@@ -106,12 +135,10 @@ void TZokCustomList::SelectionnerLigneEditee(std::int32_t row)
 {
     if ((zokOptions_ & SansSelection) != 0 || row < fixedRows_)
         return;
-    LongsetTemporaire ancienne;
-    CopierLongset(selection_, ancienne.Ensemble);
+    RepaintRows(selection_);
     ViderLongset(selection_);
     InclureDansLongset(static_cast<std::uint32_t>(row - fixedRows_ + 1), selection_);
-    UnionLongset(selection_, ancienne.Ensemble);
-    RepaintRows(ancienne.Ensemble);
+    RepaintRows(selection_);
 }
 
 // ---------------------------------------------------------------------------
@@ -149,7 +176,7 @@ void TZokCustomList::RunCreation(int x, int y)
             ClearSelection();
             bool aucuneEditee = true;
             std::int32_t i = 1;
-            while (continuer && i >= 1 && i <= ColumnCount()) {
+            while (continuer && i >= 1 && i <= ColumnCount() && static_cast<std::size_t>(i) <= editOrder_.size()) {
                 std::int32_t pas = 1;
                 const std::int32_t id = editOrder_[static_cast<std::size_t>(i - 1)];
                 const TListColumn* colonne = Column(id);
@@ -308,7 +335,9 @@ void TZokCustomList::StartGhostDrag()
 
     QPointer<TZokCustomList> vivante(this);
     bool permis = false;
+    bool relache = false;
     {
+        GuetteurDeRelachement guetteur(window());
         demandeEnCours_ = true;
         struct Fin {
             QPointer<TZokCustomList>& liste;
@@ -322,6 +351,7 @@ void TZokCustomList::StartGhostDrag()
             permis = RequeteSuppression(cellule);
         else if (mode == AvecDeplacement)
             permis = RequeteDeplacement(cellule);
+        relache = guetteur.Relache();
     }
     if (vivante == nullptr)
         return;
@@ -332,7 +362,7 @@ void TZokCustomList::StartGhostDrag()
     if (!memePression)
         return;
     LibererPressTimer();
-    if (!permis)
+    if (!permis || relache)
         return;
 
     PrendreLeFantome();
@@ -359,13 +389,13 @@ void TZokCustomList::StartGhostDrag()
 
 void TZokCustomList::DefaultGhostColors(TColor& CouleurFond, TColor& CouleurForme)
 {
-    CouleurForme = CouleurBlanc;
+    CouleurForme = platform::clWhite;
     if (PointDansLaListe(pointeurFantome_.X, pointeurFantome_.Y))
-        CouleurFond = CouleurMarine;
+        CouleurFond = platform::clNavy;
     else if (actionMode_ == AvecSuppression)
-        CouleurFond = CouleurRouge;
+        CouleurFond = platform::clRed;
     else
-        CouleurFond = CouleurVert;
+        CouleurFond = platform::clGreen;
 }
 
 void TZokCustomList::DragMove(int x, int y, platform::TPoint screenPoint)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -475,6 +476,21 @@ TEST(BouclesDEdition, UneListeQuiRetrecitPendantUneEdition)
     }
 }
 
+// The window that holds the list is closed while an edit procedure runs
+// (the editor's loop ends when its list goes): the loop touches nothing of
+// the list once the procedure returns.
+TEST(BouclesDEdition, UneListeLibereePendantUneEdition)
+{
+    for (const bool creation : {true, false}) {
+        SCOPED_TRACE(creation ? "creation" : "modification");
+        auto banc = std::make_unique<Banc>();
+        Banc* b = banc.get();
+        b->script.Reponses = {Reponse{1, true, [&](TZokCustomList&) { banc.reset(); }}};
+        creation ? b->Creer() : b->Modifier(1, 3);
+        EXPECT_EQ(banc, nullptr);
+    }
+}
+
 // The cell an edit procedure works on is white under the editor, and only
 // while it runs.
 TEST(BouclesDEdition, LaCelluleEditeeEstBlanche)
@@ -781,6 +797,31 @@ TEST(GlisserPourSupprimer, UnRelachementPendantLaDemandeDePermission)
         EXPECT_TRUE(banc.suppressions.empty());
         EXPECT_EQ(Fantome, nullptr);
     }
+}
+
+// The owner's handler asks through a modal window: the list's window is
+// blocked meanwhile and the release the user makes there never reaches the
+// list, so the press cannot be trusted to be still held.
+TEST(GlisserPourSupprimer, UneFenetreModaleDansLaDemandeDePermission)
+{
+    BancGlisser banc;
+    int demandes = 0;
+    banc.liste.SurRequeteSuppression = [&](TZokCustomList*, TListCoord) {
+        ++demandes;
+        QDialog boite;
+        QTimer::singleShot(20, &boite, [&] { boite.accept(); });
+        QTimer::singleShot(2000, &boite, [&] {
+            ADD_FAILURE() << "the owner's window was still open";
+            boite.reject();
+        });
+        boite.exec();
+        return true;
+    };
+    banc.Appuyer(banc.Centre(2, 3));
+    ASSERT_TRUE(Attendre([&] { return demandes == 1; }));
+    Attendre([] { return false; }, 50);
+    EXPECT_FALSE(banc.liste.GhostDragging());
+    EXPECT_EQ(Fantome, nullptr);
 }
 
 // One ghost for the whole program: the list whose drag loses it to another
