@@ -523,6 +523,18 @@ TEST(ListScrollByBar, MillionRowsToTheBottomAndBack)
 // row among the fixed rows, the largest top-left lies below the fixed
 // cells: the first scrolled cell bounds the top-left there, so neither a
 // scroll nor a clamp ever makes a fixed cell the top-left one.
+TEST(ListMovedIndex, FromToAndBetween)
+{
+    struct Case {
+        std::int32_t index, from, to, expected;
+    } cases[] = {
+        {2, 2, 5, 5}, {3, 2, 5, 2}, {5, 2, 5, 4}, {6, 2, 5, 6}, {1, 2, 5, 1},
+        {5, 5, 2, 2}, {2, 5, 2, 3}, {4, 5, 2, 5}, {6, 5, 2, 6}, {3, 3, 3, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MovedIndex(c.index, c.from, c.to), c.expected) << c.index << " " << c.from << "->" << c.to;
+}
+
 TEST(ListClampTopLeft, LargestTopLeftBelowTheFixedCells)
 {
     TListShape s = WithRows(100, 10);
