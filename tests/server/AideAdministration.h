@@ -13,11 +13,14 @@
 #include "server/Ecradmin.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QTimer>
 
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace orvane::test {
@@ -169,6 +172,144 @@ inline bool Administrer(const std::function<void(TFicheAdministration*)>& Pendan
     Garde.start(LimiteMs);
     AdministrerUtilisateurs();
     return Montree;
+}
+
+// An operator's steps, run in turn from whatever event loop is running (the
+// cell editor's, the pick list's, a message box's, a dialog's), each once its
+// condition holds. A step's action runs from a fresh turn of the loop, so an
+// action that opens a loop of its own lets the next steps run inside it. A
+// watchdog fails the test, names the step that waited, and unwinds every
+// loop so that the test ends.
+class Scenario {
+public:
+    struct Etape {
+        std::string Nom;
+        std::function<bool()> Pret;
+        std::function<void()> Faire;
+    };
+
+    explicit Scenario(std::vector<Etape> Etapes, int LimiteMs = 15000)
+        : FEtapes(std::move(Etapes))
+    {
+        QObject::connect(&FSonde, &QTimer::timeout, [this] {
+            if (FEnCours || FFaites >= FEtapes.size() || !FEtapes[FFaites].Pret())
+                return;
+            FEnCours = true;
+            const std::size_t i = FFaites++;
+            QTimer::singleShot(0, &FSonde, [this, i] {
+                FEnCours = false;
+                FEtapes[i].Faire();
+            });
+        });
+        FSonde.start(5);
+        FGarde.setSingleShot(true);
+        QObject::connect(&FGarde, &QTimer::timeout, [this] {
+            ADD_FAILURE() << "the operator waited at step " << FFaites << ": "
+                          << (FFaites < FEtapes.size() ? FEtapes[FFaites].Nom : std::string("(all done)"));
+            FEtapes.resize(FFaites);
+            Debloquer();
+        });
+        FGarde.start(LimiteMs);
+    }
+
+    bool Termine() const { return FFaites == FEtapes.size() && !FEnCours; }
+
+    // Ends every loop the program may wait in.
+    static void Debloquer()
+    {
+        if (ChampSaisie)
+            ChampSaisie->FermerSaisie(false);
+        while (QWidget* Modale = QApplication::activeModalWidget()) {
+            if (auto* Dialogue = qobject_cast<QDialog*>(Modale))
+                Dialogue->done(platform::mrCancel);
+            else
+                Modale->close();
+            QCoreApplication::processEvents();
+        }
+        for (QWidget* W : QApplication::topLevelWidgets())
+            if (W->isVisible() && W->inherits("orvane::TSrvFicheSelection"))
+                W->hide();
+        if (FicheAdministration)
+            FicheAdministration->done(platform::mrCancel);
+    }
+
+private:
+    std::vector<Etape> FEtapes;
+    std::size_t FFaites = 0;
+    bool FEnCours = false;
+    QTimer FSonde;
+    QTimer FGarde;
+};
+
+// Keys as the keyboard gives them, to the widget that has them.
+inline void Touche(QWidget* W, int Code, const QString& Texte = {}, Qt::KeyboardModifiers Mods = Qt::NoModifier)
+{
+    QKeyEvent Presse(QEvent::KeyPress, Code, Mods, Texte);
+    QCoreApplication::sendEvent(W, &Presse);
+    QKeyEvent Relache(QEvent::KeyRelease, Code, Mods, Texte);
+    QCoreApplication::sendEvent(W, &Relache);
+}
+inline void Taper(QWidget* W, const QString& Texte)
+{
+    for (QChar C : Texte)
+        Touche(W, C.toUpper().unicode(), QString(C));
+}
+
+// The cell editor open, fresh (nothing has ended it yet), over cell
+// (ACol, ARow) of Liste.
+inline bool EditionSur(TZokCustomList* Liste, std::int32_t ACol, std::int32_t ARow)
+{
+    if (!ChampSaisie || !SaisieEnCours() || ChampSaisie->Etat() != 0)
+        return false;
+    const platform::TRect R = Liste->CellRect(ACol, ARow);
+    return ChampSaisie->geometry().topLeft() == QPoint(R.Left, R.Top);
+}
+
+// Types Texte into the open editor, then Enter.
+inline std::function<void()> SaisirPuisEntree(const QString& Texte, bool Remplacer = true)
+{
+    return [Texte, Remplacer] {
+        if (Remplacer) {
+            ChampSaisie->selectAll();
+            Touche(ChampSaisie, Qt::Key_Backspace);
+        }
+        Taper(ChampSaisie, Texte);
+        Touche(ChampSaisie, Qt::Key_Return, QStringLiteral("\r"));
+    };
+}
+inline void Echap()
+{
+    Touche(ChampSaisie, Qt::Key_Escape, QStringLiteral("\x1b"));
+}
+
+// The program's message box showing Texte.
+inline bool MessageMontre(const QString& Texte)
+{
+    auto* Boite = qobject_cast<TZokMessageForm*>(QApplication::activeModalWidget());
+    return Boite && Boite->isVisible() && Boite->Message->Caption() == Texte;
+}
+inline std::function<void()> Repondre(TZokMsgButton Bouton)
+{
+    return [Bouton] {
+        if (auto* Boite = qobject_cast<TZokMessageForm*>(QApplication::activeModalWidget()))
+            Boite->Bouton(Bouton)->Click();
+    };
+}
+
+// Runs the event loop until the scenario has played (its watchdog ends a
+// scenario that waits).
+inline bool Jouer(const Scenario& S)
+{
+    QEventLoop Boucle;
+    QTimer Sonde;
+    QObject::connect(&Sonde, &QTimer::timeout, [&] {
+        if (S.Termine())
+            Boucle.quit();
+    });
+    Sonde.start(5);
+    QTimer::singleShot(30000, &Boucle, &QEventLoop::quit);
+    Boucle.exec();
+    return S.Termine();
 }
 
 } // namespace orvane::test

@@ -198,5 +198,138 @@ TEST_F(ParcoursTest, DeletionRefusalsByDragging)
     EXPECT_EQ(CodesDansLOrdre(), (std::vector<std::string>{"AB", "CD", "QRV", "XYZ"}));
 }
 
+// ---------------------------------------------------------------------------
+// With the real cell editor: keys typed in the cells
+
+TEST_F(ParcoursTest, CreatingAUserWithTheKeyboard)
+{
+    TZokStringList* L = Liste();
+    Scenario S({
+        {"click the creation row", [] { return true; }, [&] { Cliquer(Centre(ColonneNom, 1)); }},
+        {"code", [&] { return EditionSur(L, ColonneCode, 1); }, SaisirPuisEntree("ef")},
+        {"name", [&] { return EditionSur(L, ColonneNom, 1); }, SaisirPuisEntree("Dupont")},
+        {"Escape in the next code cell", [&] { return EditionSur(L, ColonneCode, 1); }, Echap},
+    });
+    ASSERT_TRUE(Jouer(S));
+    const TypeUtilisateur U = UtilisateurStockeDe("EF");
+    EXPECT_EQ(U.Nom.Octets(), "Dupont");
+    EXPECT_EQ(U.Statut, StatutModification);
+    EXPECT_EQ(TexteClair(U.MotDePasse), "");
+    EXPECT_EQ(L->RowCount(), 2 + 5);
+}
+
+TEST_F(ParcoursTest, EditingNameCodeAndPasswordInPlace)
+{
+    TZokStringList* L = Liste();
+    QString MotDePasseMontre;
+    Scenario S({
+        {"double click CD's name", [] { return true; }, [&] { DoubleCliquer(Centre(ColonneNom, LigneCD)); }},
+        {"CD's name", [&] { return EditionSur(L, ColonneNom, LigneCD); }, SaisirPuisEntree("Durand")},
+        // QRV's name is passed over.
+        {"Escape on XYZ's name", [&] { return EditionSur(L, ColonneNom, LigneXYZ); }, Echap},
+        {"double click AB's code", [&] { return !SaisieEnCours(); },
+         [&] { DoubleCliquer(Centre(ColonneCode, LigneAB)); }},
+        {"AB becomes GH", [&] { return EditionSur(L, ColonneCode, LigneAB); }, SaisirPuisEntree("gh")},
+        {"the follower CD on the same row: Escape",
+         [&] { return EditionSur(L, ColonneCode, LigneAB) && ChampSaisie->text() == "CD"; }, Echap},
+        {"double click CD's password", [&] { return !SaisieEnCours(); },
+         [&] { DoubleCliquer(Centre(ColonneMotDePasse, LigneAB)); }},
+        {"CD's password, shown masked",
+         [&] { return EditionSur(L, ColonneMotDePasse, LigneAB); },
+         [&] {
+             MotDePasseMontre = ChampSaisie->displayText();
+             SaisirPuisEntree("Neuf")();
+         }},
+        {"Escape on the next row's password", [&] { return EditionSur(L, ColonneMotDePasse, LigneCD); }, Echap},
+    });
+    ASSERT_TRUE(Jouer(S));
+    EXPECT_EQ(UtilisateurStockeDe("CD").Nom.Octets(), "Durand");
+    EXPECT_EQ(UtilisateurStockeDe("GH").Nom.Octets(), "Dupont");
+    EXPECT_EQ(CodesDansLOrdre(), (std::vector<std::string>{"CD", "GH", "QRV", "XYZ"}));
+    EXPECT_EQ(MotDePasseMontre, QString("****"));
+    EXPECT_EQ(TexteClair(UtilisateurStockeDe("CD").MotDePasse), "NEUF");
+}
+
+TEST_F(ParcoursTest, AThreeLetterCodeIsShownWholeAndKept)
+{
+    TZokStringList* L = Liste();
+    QString Montre;
+    Scenario S({
+        {"double click XYZ's code", [] { return true; }, [&] { DoubleCliquer(Centre(ColonneCode, LigneXYZ)); }},
+        {"Enter on the code as shown", [&] { return EditionSur(L, ColonneCode, LigneXYZ); },
+         [&] {
+             Montre = ChampSaisie->text();
+             Touche(ChampSaisie, Qt::Key_Return, QStringLiteral("\r"));
+         }},
+    });
+    ASSERT_TRUE(Jouer(S));
+    EXPECT_EQ(Montre, QString("XYZ"));
+    EXPECT_EQ(UtilisateurStockeDe("XYZ").Code.Octets(), "XYZ");
+    EXPECT_EQ(CodesDansLOrdre(), (std::vector<std::string>{"AB", "CD", "QRV", "XYZ"}));
+}
+
+TEST_F(ParcoursTest, ACodeInUseAtCreationIsToldAndAskedAgain)
+{
+    TZokStringList* L = Liste();
+    const QString Message = QString::fromUtf8(MessageLoginExistant);
+    Scenario S({
+        {"click the creation row", [] { return true; }, [&] { Cliquer(Centre(ColonneCode, 1)); }},
+        {"a code in use", [&] { return EditionSur(L, ColonneCode, 1); }, SaisirPuisEntree("cd")},
+        {"the message", [&] { return MessageMontre(Message); }, Repondre(bmOK)},
+        {"the code cell again: Escape", [&] { return EditionSur(L, ColonneCode, 1); }, Echap},
+    });
+    ASSERT_TRUE(Jouer(S));
+    EXPECT_EQ(CodesDansLOrdre(), (std::vector<std::string>{"AB", "CD", "QRV", "XYZ"}));
+}
+
+TEST_F(ParcoursTest, TheAdministratorsPasswordCannotBeEmptied)
+{
+    TZokStringList* L = Liste();
+    const QString Message = QString::fromUtf8(MessageMotDePasseAdministrateurVide);
+    Scenario S({
+        {"double click QRV's password", [] { return true; },
+         [&] { DoubleCliquer(Centre(ColonneMotDePasse, LigneQRV)); }},
+        {"emptied", [&] { return EditionSur(L, ColonneMotDePasse, LigneQRV); }, SaisirPuisEntree("")},
+        {"the message", [&] { return MessageMontre(Message); }, Repondre(bmOK)},
+        {"the same cell again: Escape", [&] { return EditionSur(L, ColonneMotDePasse, LigneQRV); }, Echap},
+    });
+    ASSERT_TRUE(Jouer(S));
+    EXPECT_EQ(TexteClair(UtilisateurStockeDe("QRV").MotDePasse), "mulag");
+}
+
+TEST_F(ParcoursTest, RefusedCodesLeaveTheStoredOneShown)
+{
+    TZokStringList* L = Liste();
+    QString Reoffert[2];
+    Scenario S({
+        // A connected user keeps the code.
+        {"double click CD's code", [] { return true; }, [&] { DoubleCliquer(Centre(ColonneCode, LigneCD)); }},
+        {"CD becomes CE", [&] { return EditionSur(L, ColonneCode, LigneCD); }, SaisirPuisEntree("ce")},
+        {"refused", [&] { return MessageMontre("Impossible de changer le code de Martin car cet utilisateur est connecté."); },
+         Repondre(bmOK)},
+        {"CD's code again", [&] { return EditionSur(L, ColonneCode, LigneCD); },
+         [&] {
+             Reoffert[0] = ChampSaisie->text();
+             Echap();
+         }},
+        // Another user's code.
+        {"double click AB's code", [&] { return !SaisieEnCours(); },
+         [&] { DoubleCliquer(Centre(ColonneCode, LigneAB)); }},
+        {"AB becomes CD", [&] { return EditionSur(L, ColonneCode, LigneAB); }, SaisirPuisEntree("cd")},
+        {"refused", [&] { return MessageMontre(QString::fromUtf8(MessageLoginExistant)); }, Repondre(bmOK)},
+        {"AB's code again", [&] { return EditionSur(L, ColonneCode, LigneAB); },
+         [&] {
+             Reoffert[1] = ChampSaisie->text();
+             Echap();
+         }},
+    });
+    ASSERT_TRUE(Jouer(S));
+    EXPECT_EQ(Reoffert[0], QString("CD")) << "the stored code, not the refused one";
+    EXPECT_EQ(Reoffert[1], QString("AB"));
+    EXPECT_EQ(CodesDansLOrdre(), (std::vector<std::string>{"AB", "CD", "QRV", "XYZ"}));
+    EXPECT_EQ(UtilisateurStockeDe("AB").Nom.Octets(), "Dupont");
+    EXPECT_EQ(UtilisateurStockeDe("CD").Nom.Octets(), "Martin");
+}
+
 } // namespace
 } // namespace orvane::test
