@@ -6,10 +6,13 @@
 #include "AideAdministration.h"
 
 #include "components/Vclfanto.h"
+#include "connections/DialogueConnexion.h"
+#include "server/EcrServr.h"
 #include "support/Attente.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -329,6 +332,118 @@ TEST_F(ParcoursTest, RefusedCodesLeaveTheStoredOneShown)
     EXPECT_EQ(CodesDansLOrdre(), (std::vector<std::string>{"AB", "CD", "QRV", "XYZ"}));
     EXPECT_EQ(UtilisateurStockeDe("AB").Nom.Octets(), "Dupont");
     EXPECT_EQ(UtilisateurStockeDe("CD").Nom.Octets(), "Martin");
+}
+
+// ---------------------------------------------------------------------------
+// From the main window's menu
+
+class MenuTest : public ReseauTest {
+protected:
+    void SetUp() override
+    {
+        ReseauTest::SetUp();
+        Ecrire(EcoleTest().Octets());
+        ServeurSurFichier();
+        // The tables as the server's last pass left them.
+        ASSERT_TRUE(DebutAccesReseau(true));
+        FinAccesReseau(false);
+        Ecran = std::make_unique<TEcranAccueil>();
+        Ecran->show();
+    }
+    void TearDown() override
+    {
+        Ecran.reset();
+        ReseauTest::TearDown();
+    }
+
+    static TPasswordDlg* Connexion()
+    {
+        auto* D = qobject_cast<TPasswordDlg*>(QApplication::activeModalWidget());
+        return D && D->isVisible() ? D : nullptr;
+    }
+    // Logs in with Code (kept as prefilled when null) and MotDePasse.
+    static Scenario::Etape SeConnecter(const char* Code, const char* MotDePasse)
+    {
+        return {"login", [] { return Connexion() != nullptr; }, [Code, MotDePasse] {
+                    TPasswordDlg* D = Connexion();
+                    if (Code) {
+                        D->UserName->selectAll();
+                        Taper(D->UserName, QString::fromUtf8(Code));
+                    }
+                    D->Password->setFocus();
+                    Taper(D->Password, QString::fromUtf8(MotDePasse));
+                    D->OKBtn->click();
+                }};
+    }
+
+    std::unique_ptr<TEcranAccueil> Ecran;
+};
+
+TEST_F(MenuTest, TheAdministratorLogsInAndTheChangesReachTheFile)
+{
+    QString CodePropose;
+    bool Etroit = false;
+    Scenario S({
+        {"Fichier, Administration des utilisateurs", [] { return true; },
+         [&] { Ecran->Administrationdesutilisateurs1->trigger(); }},
+        {"the login, QRV prefilled",
+         [] { return Connexion() != nullptr; },
+         [&] {
+             CodePropose = Connexion()->UserName->text();
+             Etroit = Connexion()->Width() == LargeurConnexionEtroite;
+             SeConnecter(nullptr, "mulag").Faire();
+         }},
+        {"the administration: delete XYZ", [] { return FicheAdministration && FicheAdministration->isVisible(); },
+         [] {
+             EXPECT_EQ(NiveauAccesReseau, 1);
+             FicheAdministration->SupprimerUtilisateur(LigneXYZ);
+         }},
+        {"confirmed", [] { return MessageMontre("Voulez-vous réellement supprimer XYZ ?"); }, Repondre(bmOui)},
+        {"Fermer", [] { return !QApplication::activeModalWidget() || QApplication::activeModalWidget() == FicheAdministration; },
+         [] { FicheAdministration->BtnFermer->click(); }},
+    });
+    ASSERT_TRUE(Jouer(S));
+    EXPECT_EQ(CodePropose, QString("QRV"));
+    EXPECT_TRUE(Etroit);
+    EXPECT_EQ(NiveauAccesReseau, 0);
+    EXPECT_EQ(FicheAdministration, nullptr);
+    const QByteArray Octets = Lire();
+    ASSERT_EQ(EnteteDe(Octets).NbUtilisateurs, 3u);
+    EXPECT_EQ(UtilisateurDe(Octets, 0).Code.Octets(), "QRV");
+}
+
+TEST_F(MenuTest, AnotherUserIsRefusedAfterALoginThatSucceeded)
+{
+    bool Ouverte = false;
+    QTimer Sonde;
+    QObject::connect(&Sonde, &QTimer::timeout, [&] { Ouverte = Ouverte || FicheAdministration != nullptr; });
+    Sonde.start(2);
+    Scenario S({
+        {"Fichier, Administration des utilisateurs", [] { return true; },
+         [&] { Ecran->Administrationdesutilisateurs1->trigger(); }},
+        SeConnecter("ab", ""), // AB has no password: any password is right
+        {"refused", [] { return MessageMontre(QString::fromUtf8(MessageSeulAdministrateur)); }, Repondre(bmOK)},
+    });
+    ASSERT_TRUE(Jouer(S));
+    EXPECT_FALSE(Ouverte);
+    EXPECT_EQ(NiveauAccesReseau, 0);
+}
+
+TEST_F(MenuTest, ACancelledLoginOpensNothing)
+{
+    bool Ouverte = false;
+    QTimer Sonde;
+    QObject::connect(&Sonde, &QTimer::timeout, [&] { Ouverte = Ouverte || FicheAdministration != nullptr; });
+    Sonde.start(2);
+    const QByteArray Avant = Lire();
+    Scenario S({
+        {"Fichier, Administration des utilisateurs", [] { return true; },
+         [&] { Ecran->Administrationdesutilisateurs1->trigger(); }},
+        {"Cancel", [] { return Connexion() != nullptr; }, [] { Connexion()->CancelBtn->click(); }},
+    });
+    ASSERT_TRUE(Jouer(S));
+    EXPECT_FALSE(Ouverte);
+    EXPECT_EQ(Lire(), Avant);
 }
 
 } // namespace
