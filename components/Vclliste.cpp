@@ -172,7 +172,10 @@ TZokCustomList::TZokCustomList(QWidget* parent)
 {
     canvas_ = canvasRepos_.get();
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);
+    // No focus from Qt on a press: the list takes it in its own press
+    // handling, after an open cell edit has been closed (moving the focus
+    // first would end that edit as abandoned).
+    setFocusPolicy(Qt::TabFocus);
 
     client_ = new ZoneClient(this);
     for (int bar = 0; bar < 2; ++bar) {
@@ -463,7 +466,7 @@ void TZokCustomList::SetCtl3D(bool valeur)
 void TZokCustomList::SetTabStop(bool valeur)
 {
     tabStop_ = valeur;
-    setFocusPolicy(valeur ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusPolicy(valeur ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void TZokCustomList::SetCursor(TCursor valeur)

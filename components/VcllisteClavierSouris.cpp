@@ -1,5 +1,6 @@
 #include "components/Vclliste.h"
 
+#include "components/Saisies.h"
 #include "components/Vclfanto.h"
 
 #include <QApplication>
@@ -271,7 +272,7 @@ void TZokCustomList::finirDeplacementClavier(TListCoord nouveauCourant, TListCoo
     geometrie::ClampCell(nouveauCourant, fixedCols_, fixedRows_, colCount_ - 1, rowCount_ - 1);
     if (nouveauCourant.X != current_.X || (nouveauCourant.Y != current_.Y && !CanEdit()))
         FocusCell(nouveauCourant.X, nouveauCourant.Y, deplacerAncre);
-    if (isVisible() && isEnabled() && focusPolicy() != Qt::NoFocus)
+    if (isVisible() && isEnabled())
         setFocus(Qt::OtherFocusReason);
 }
 
@@ -290,13 +291,19 @@ bool TZokCustomList::celluleAIndice(TListCoord cellule) const
 
 void TZokCustomList::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    // A press on the list ends an open cell edit, as validated, and does
+    // nothing more.
+    if (ChampSaisie != nullptr) {
+        ChampSaisie->FermerSaisie(true);
+        return;
+    }
     // While an edit procedure runs, a press must start nothing of its own:
     // no selection, no second loop, no drag.
     if (editing_)
         return;
     if (Button == mbLeft && hintShown_)
         return;
-    const auto peutPrendreLeFocus = [this] { return isVisible() && isEnabled() && focusPolicy() != Qt::NoFocus; };
+    const auto peutPrendreLeFocus = [this] { return isVisible() && isEnabled(); };
     if (peutPrendreLeFocus()) {
         setFocus(Qt::MouseFocusReason);
         if (window()->focusWidget() != this) {

@@ -8,6 +8,7 @@
 #include "connections/Netuser.h"
 #include "server/EcrServr.h"
 #include "server/Identites.h"
+#include "server/SrvSelec.h"
 
 #include <QEventLoop>
 
@@ -47,10 +48,15 @@ int ServirCommeSeuleCopie(const QString& CheminExecutable)
     EcranAccueil = Ecran.get();
     auto Saisies = std::make_unique<TFicheSaisies>();
     FicheSaisies = Saisies.get();
+    // The pick list is made once and stays hidden until the administration
+    // uses it.
+    auto Selection = std::make_unique<TSrvFicheSelection>();
+    SrvFicheSelection = Selection.get();
     QEventLoop Boucle;
     QObject::connect(Ecran.get(), &TEcranAccueil::Fermee, &Boucle, &QEventLoop::quit);
     Ecran->show();
     Boucle.exec();
+    SrvFicheSelection = nullptr;
     FicheSaisies = nullptr;
     EcranAccueil = nullptr;
     return SortieNormale;

@@ -410,6 +410,46 @@ TEST(BoucleDeModification, SansSelectionAucuneLigneNEstSelectionnee)
 }
 
 // ---------------------------------------------------------------------------
+// The mouse starts the loops
+
+TEST(BouclesDEdition, UnClicSurLaLigneDeCreationEtUnDoubleClicSurUneLigne)
+{
+    Banc banc;
+    banc.liste.show();
+    banc.liste.activateWindow();
+    ASSERT_TRUE(Attendre([&] { return banc.liste.isActiveWindow(); }));
+    QWidget* client = banc.liste.Client();
+    const auto souris = [&](QEvent::Type type, QPoint p) {
+        const Qt::MouseButtons boutons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(p), QPointF(client->mapToGlobal(p)), Qt::LeftButton, boutons, Qt::NoModifier);
+        QApplication::sendEvent(client, &e);
+    };
+
+    banc.script.Reponses = {Reponse{}, Stop()};
+    souris(QEvent::MouseButtonPress, banc.Centre(2, 1));
+    souris(QEvent::MouseButtonRelease, banc.Centre(2, 1));
+    ASSERT_EQ(banc.script.Appels.size(), 2u);
+    EXPECT_EQ(banc.script.Appels[0].Mode, AvecCreation);
+    EXPECT_EQ(banc.script.Colonnes(), (std::vector<std::int32_t>{0, 1}));
+    AuRepos(banc.liste);
+
+    banc.script.Appels.clear();
+    banc.journal.clear();
+    banc.script.Reponses = {Reponse{}, Stop()};
+    const QPoint p = banc.Centre(2, 4);
+    souris(QEvent::MouseButtonPress, p);
+    souris(QEvent::MouseButtonRelease, p);
+    souris(QEvent::MouseButtonDblClick, p);
+    souris(QEvent::MouseButtonRelease, p);
+    EXPECT_EQ(banc.script.Lignes(), (std::vector<std::int32_t>{4, 5}));
+    EXPECT_EQ(banc.script.Appels[0].Selection, (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(banc.script.Appels[0].Mode, AvecModification);
+    EXPECT_EQ(banc.Nombre("Modification"), 1);
+    EXPECT_EQ(banc.Nombre("DblClick"), 1);
+    AuRepos(banc.liste);
+}
+
+// ---------------------------------------------------------------------------
 // Both loops: every way out puts the list back
 
 TEST(BouclesDEdition, UneExceptionRemetLaListeEnEtat)

@@ -5,10 +5,12 @@
 
 #include "VcllisteEntree.h"
 
+#include "components/Saisies.h"
 #include "components/Vclfanto.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace orvane;
 using namespace orvane::essai;
@@ -136,6 +138,58 @@ TEST(ListeSouris, PendantUneEditionUnAppuiNeFaitRien)
     EXPECT_EQ(banc.Seulement({"Requete", "Sur", "OnClick", "OnMouseDown"}), Journal{});
     EXPECT_EQ(banc.liste.ActionMode(), 0);
     EXPECT_FALSE(banc.liste.GhostDragging());
+}
+
+// A press on the list while a cell edit is open closes the edit as
+// validated and is otherwise used up: no selection, no click, no
+// mouse-down. The next press is an ordinary one.
+TEST(ListeSouris, UnAppuiFermeLaSaisieOuverte)
+{
+    Banc banc;
+    banc.Selectionner({2});
+    bool garde = false;
+    QTimer::singleShot(0, &banc.liste, [&] {
+        if (ChampSaisie == nullptr)
+            return;
+        // The field lies over cell (2, 3): the press goes beside it.
+        banc.Cliquer(banc.Centre(2, 5));
+    });
+    QTimer::singleShot(3000, &banc.liste, [&] {
+        if (ChampSaisie != nullptr) {
+            garde = true;
+            ChampSaisie->FermerSaisie(false);
+        }
+    });
+    QString texte = QStringLiteral("abc");
+    const bool valide = SaisirCellule(&banc.liste, 0, 2, 3, 20, false, false, texte);
+    ASSERT_FALSE(garde) << "the press did not end the edit";
+    EXPECT_TRUE(valide);
+    EXPECT_EQ(EtatSaisie, SaisieValidee);
+    EXPECT_EQ(banc.Selection(), Lignes{2});
+    EXPECT_EQ(banc.Seulement({"Requete", "Sur", "OnClick", "OnMouseDown"}), Journal{});
+
+    banc.Cliquer(banc.Centre(2, 5));
+    EXPECT_EQ(banc.Selection(), Lignes{5});
+}
+
+// Qt would give the focus to a clicked widget before the press reaches it,
+// which would end an open cell edit as abandoned: the list takes the focus
+// in its own press handling only, tab stop or not.
+TEST(ListeSouris, LAppuiDonneLeFocusParLaListe)
+{
+    for (const bool tabStop : {true, false}) {
+        Banc banc;
+        banc.liste.SetTabStop(tabStop);
+        EXPECT_FALSE(banc.liste.focusPolicy() & Qt::ClickFocus) << tabStop;
+        EXPECT_EQ((banc.liste.focusPolicy() & Qt::TabFocus) != 0, tabStop);
+        auto* autre = new QLineEdit(&banc.liste);
+        autre->show();
+        autre->setFocus();
+        ASSERT_TRUE(Attendre([&] { return autre->hasFocus(); }));
+        banc.Cliquer(banc.Centre(2, 3));
+        EXPECT_TRUE(Attendre([&] { return banc.liste.hasFocus(); })) << tabStop;
+        EXPECT_EQ(banc.Selection(), Lignes{3});
+    }
 }
 
 // A double click modifies the row: the press logic runs once more with the

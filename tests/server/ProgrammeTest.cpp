@@ -10,6 +10,7 @@
 #include "connections/Netuser.h"
 #include "server/EcrServr.h"
 #include "server/Identites.h"
+#include "server/SrvSelec.h"
 
 #include <gtest/gtest.h>
 
@@ -111,11 +112,15 @@ TEST_F(CorpsDuProgramme, RunsTheMainWindowUntilItCloses)
         EXPECT_EQ(TimerReseau, EcranAccueil->LeTimer);
         ASSERT_NE(FicheSaisies, nullptr);
         EXPECT_TRUE(FicheSaisies->isHidden());
+        // The pick list is made with the main window and waits hidden.
+        ASSERT_NE(SrvFicheSelection, nullptr);
+        EXPECT_TRUE(SrvFicheSelection->isHidden());
         EcranAccueil->close();
     });
     EXPECT_EQ(Code, SortieNormale);
     EXPECT_EQ(EcranAccueil, nullptr);
     EXPECT_EQ(FicheSaisies, nullptr);
+    EXPECT_EQ(SrvFicheSelection, nullptr);
     EXPECT_EQ(TimerReseau, nullptr);
 }
 
