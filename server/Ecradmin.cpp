@@ -39,9 +39,8 @@ constexpr std::int32_t IndexConnexionsParCode = 2;
 // Orpheus's data type of a text field, the only one the edits use.
 constexpr std::uint8_t TypeTexte = 0;
 
-// The width of a dialog border, as the login dialog's: the layout gives the
-// window's outer width.
-constexpr int BordDialogue = 4;
+// The layout gives the window's outer width, dialog frame included.
+const int BordDialogue = MetriquesFenetre().CadreX;
 constexpr int HauteurClient = 222;
 constexpr int MargeDroiteListe = 17;
 
@@ -284,7 +283,7 @@ int ChoisirStatutDansLaSelection(TZokCustomList* Liste, std::int32_t& Ligne)
     int Reponse;
     {
         PressionFermeSelection Garde(Liste, Selection);
-        Reponse = Selection->AfficherSelection(Ancre, 3, nullptr, nullptr, false);
+        Reponse = Selection->AfficherSelection(Ancre, 3, nullptr, nullptr, false, Liste->window());
     }
     if (Choix->SelectionCount() > 0)
         Ligne = Choix->SelectedRow(1);

@@ -7,6 +7,7 @@
 #include "components/Cellules.h"
 #include "components/VCLTimer.h"
 #include "platform/FichierVerrouille.h"
+#include "server/SrvSelec.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(FenetreTest, Layout)
     EXPECT_EQ(L->RowCount(), 2 + 4);
 
     // The outer width is the list's and 17 pixels, dialog borders included.
-    EXPECT_EQ(F.width() + 2 * 4, L->width() + 17);
+    EXPECT_EQ(F.width() + 2 * MetriquesFenetre().CadreX, L->width() + 17);
     EXPECT_EQ(F.height(), 222);
     EXPECT_EQ(F.BtnFermer->geometry(), QRect(301, 194, 104, 25));
     EXPECT_EQ(F.BtnFermer->text(), QString("Fermer"));
