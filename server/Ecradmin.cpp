@@ -42,6 +42,9 @@ constexpr std::uint8_t TypeTexte = 0;
 // The layout gives the window's outer width, dialog frame included.
 const int BordDialogue = MetriquesFenetre().CadreX;
 constexpr int HauteurClient = 222;
+// How long after the pick list gave up a press on the list still counts as
+// the click that made it give up.
+constexpr qint64 DelaiClicAbandon = 300;
 constexpr int MargeDroiteListe = 17;
 
 struct Colonne {
@@ -222,44 +225,6 @@ void CreerUtilisateur(TZokCustomList* Liste, std::int32_t& Pas, bool& Continuer)
     }
 }
 
-// Closes the pick list when the administration list is pressed while it
-// is open, and uses the press up: it must not select, arm a deletion or
-// start an edit on another row of a loop that is waiting for the pick list.
-class PressionFermeSelection : public QObject {
-public:
-    PressionFermeSelection(TZokCustomList* Liste, TSrvFicheSelection* Selection)
-        : FListe(Liste), FSelection(Selection)
-    {
-        Liste->installEventFilter(this);
-        Liste->Client()->installEventFilter(this);
-    }
-    ~PressionFermeSelection() override
-    {
-        if (FListe) {
-            FListe->removeEventFilter(this);
-            FListe->Client()->removeEventFilter(this);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* Evenement) override
-    {
-        const QEvent::Type Type = Evenement->type();
-        if (Type != QEvent::MouseButtonPress && Type != QEvent::MouseButtonDblClick &&
-            Type != QEvent::MouseButtonRelease && Type != QEvent::MouseMove)
-            return false;
-        if (Type == QEvent::MouseButtonPress || Type == QEvent::MouseButtonDblClick) {
-            if (FSelection && !FSelection->isHidden())
-                FSelection->BoutonAnnuler->click();
-        }
-        return true;
-    }
-
-private:
-    QPointer<TZokCustomList> FListe;
-    QPointer<TSrvFicheSelection> FSelection;
-};
-
 int ChoisirStatutDansLaSelection(TZokCustomList* Liste, std::int32_t& Ligne)
 {
     Ligne = 0;
@@ -280,11 +245,10 @@ int ChoisirStatutDansLaSelection(TZokCustomList* Liste, std::int32_t& Ligne)
     const QPoint Coin = Liste->Client()->mapToGlobal(QPoint(Liste->x(), Liste->y()));
     const TRect Ancre = Bounds(Coin.x(), Coin.y(), Liste->width(), Liste->height());
 
-    int Reponse;
-    {
-        PressionFermeSelection Garde(Liste, Selection);
-        Reponse = Selection->AfficherSelection(Ancre, 3, nullptr, nullptr, false, Liste->window());
-    }
+    const int Reponse = Selection->AfficherSelection(Ancre, 3, nullptr, nullptr, false, Liste->window());
+    if (Reponse != mrOk)
+        if (TFicheAdministration* Fiche = FicheDe(Liste))
+            Fiche->NoterSelectionAbandonnee();
     if (Choix->SelectionCount() > 0)
         Ligne = Choix->SelectedRow(1);
     return Reponse;
@@ -663,6 +627,9 @@ TFicheAdministration::TFicheAdministration(QWidget* AOwner)
     };
     ListeDeclares->SurSuppression = [this](TZokCustomList* S) { ListeDeclaresSurSuppression(S); };
 
+    ListeDeclares->installEventFilter(this);
+    ListeDeclares->Client()->installEventFilter(this);
+
     BtnFermer = new QPushButton(QStringLiteral("Fermer"), this);
     BtnFermer->setGeometry(301, 194, 104, 25);
     // Enter belongs to the cell editor; only Escape reaches this button.
@@ -680,6 +647,8 @@ TFicheAdministration::~TFicheAdministration()
         FicheAdministration = nullptr;
     // The list goes first, its events cleared, so that nothing reaches a
     // window half destroyed.
+    ListeDeclares->removeEventFilter(this);
+    ListeDeclares->Client()->removeEventFilter(this);
     ListeDeclares->SurSauverPointeurs = nullptr;
     ListeDeclares->SurAccederAuPremier = nullptr;
     ListeDeclares->SurAvancer = nullptr;
@@ -777,6 +746,52 @@ void TFicheAdministration::SupprimerUtilisateur(std::int32_t ARow)
         SupprimerRecord(TableUtilisateurs);
         RafraichirUtilisateurs(0);
         return;
+    }
+}
+
+bool TFicheAdministration::SelectionOuverte() const
+{
+    return SrvFicheSelection && SrvFicheSelection->EnAttente() && SrvFicheSelection->parentWidget() == this;
+}
+
+void TFicheAdministration::NoterSelectionAbandonnee()
+{
+    // Given up because of a press already used up: nothing more to wait for.
+    if (std::exchange(FPressionPendantSelection, false))
+        FSelectionAbandonnee.invalidate();
+    else
+        FSelectionAbandonnee.start();
+}
+
+bool TFicheAdministration::eventFilter(QObject* Objet, QEvent* Evenement)
+{
+    if (Objet != ListeDeclares && Objet != ListeDeclares->Client())
+        return QDialog::eventFilter(Objet, Evenement);
+    switch (Evenement->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The press that made the pick list give up may come after the
+        // pick list has stopped waiting (the window manager's activation
+        // first): it is used up too.
+        const bool JusteAbandonnee = FSelectionAbandonnee.isValid() &&
+                                     FSelectionAbandonnee.elapsed() < DelaiClicAbandon;
+        FSelectionAbandonnee.invalidate();
+        if (!SelectionOuverte() && !JusteAbandonnee)
+            return false;
+        if (SelectionOuverte()) {
+            FPressionPendantSelection = true;
+            if (SrvFicheSelection->ModalResult() == mrNone)
+                SrvFicheSelection->BoutonAnnuler->click();
+        }
+        FPressionAvalee = true;
+        return true;
+    }
+    case QEvent::MouseMove:
+        return FPressionAvalee;
+    case QEvent::MouseButtonRelease:
+        return std::exchange(FPressionAvalee, false);
+    default:
+        return false;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "server/Pointeurs.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -62,12 +63,23 @@ public:
     // "Fermer"'s modal result, Cancel.
     void reject() override;
 
+    // A press on the list while the pick list waits for the status only
+    // closes the pick list: it selects nothing and arms no drag. So does the
+    // press that made the pick list give up, when it comes just after.
+    void NoterSelectionAbandonnee();
+
 protected:
     void keyPressEvent(QKeyEvent* Evenement) override;
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override;
 
 private:
+    bool SelectionOuverte() const;
+
     PointeursSauves<TypeUtilisateur> FPointeurs;
     bool FFermerSurEchap = true;
+    QElapsedTimer FSelectionAbandonnee;
+    bool FPressionAvalee = false;
+    bool FPressionPendantSelection = false;
 };
 
 // The window while it exists.

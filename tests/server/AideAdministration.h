@@ -312,4 +312,12 @@ inline bool Jouer(const Scenario& S)
     return S.Termine();
 }
 
+// Lets the event loop run for Ms milliseconds.
+inline void Patienter(int Ms)
+{
+    QEventLoop Boucle;
+    QTimer::singleShot(Ms, &Boucle, &QEventLoop::quit);
+    Boucle.exec();
+}
+
 } // namespace orvane::test

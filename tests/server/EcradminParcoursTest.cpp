@@ -8,6 +8,7 @@
 #include "components/Vclfanto.h"
 #include "connections/DialogueConnexion.h"
 #include "server/EcrServr.h"
+#include "server/SrvSelec.h"
 #include "support/Attente.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ protected:
         Ecrire(Image.Octets());
         ServeurSurFichier();
         ASSERT_TRUE(DebutAccesReseau(true));
+        Selection = std::make_unique<TSrvFicheSelection>();
+        SrvFicheSelection = Selection.get();
         Fiche = std::make_unique<TFicheAdministration>();
         Fiche->RafraichirUtilisateurs(2);
         Fiche->show();
@@ -45,12 +48,38 @@ protected:
     void TearDown() override
     {
         Fiche.reset();
+        Selection.reset();
         while (NiveauAccesReseau > 0)
             FinAccesReseau(false);
         ReseauTest::TearDown();
     }
 
     TZokStringList* Liste() const { return Fiche->ListeDeclares; }
+
+    // The pick list waiting for an answer, for the user on grid row Ligne.
+    bool SelectionPour(std::int32_t Ligne) const
+    {
+        return Selection->EnAttente() && Selection->isVisible() && Liste()->Current().Y == Ligne;
+    }
+    // A press and a release on row Ligne of the pick list; twice for a
+    // double click.
+    void ChoisirDansLaSelection(std::int32_t Ligne, bool Double)
+    {
+        QWidget* Client = Selection->SrvListeSelection->Client();
+        const platform::TRect R = Selection->SrvListeSelection->CellRect(0, Ligne - 1);
+        const QPoint P((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+        const auto Envoyer = [&](QEvent::Type Type, Qt::MouseButtons Boutons) {
+            QMouseEvent E(Type, QPointF(P), QPointF(Client->mapToGlobal(P)), Qt::LeftButton, Boutons,
+                          Qt::NoModifier);
+            QApplication::sendEvent(Client, &E);
+        };
+        Envoyer(QEvent::MouseButtonPress, Qt::LeftButton);
+        Envoyer(QEvent::MouseButtonRelease, Qt::NoButton);
+        if (Double) {
+            Envoyer(QEvent::MouseButtonDblClick, Qt::LeftButton);
+            Envoyer(QEvent::MouseButtonRelease, Qt::NoButton);
+        }
+    }
 
     QPoint Centre(std::int32_t Col, std::int32_t Row) const
     {
@@ -84,6 +113,7 @@ protected:
     }
     void LacherDehors() { Souris(QEvent::MouseButtonRelease, QPoint(-30, 40), Qt::NoButton); }
 
+    std::unique_ptr<TSrvFicheSelection> Selection;
     std::unique_ptr<TFicheAdministration> Fiche;
 };
 
@@ -444,6 +474,83 @@ TEST_F(MenuTest, ACancelledLoginOpensNothing)
     ASSERT_TRUE(Jouer(S));
     EXPECT_FALSE(Ouverte);
     EXPECT_EQ(Lire(), Avant);
+}
+
+// ---------------------------------------------------------------------------
+// The status through the pick list
+
+TEST_F(ParcoursTest, StatusesChosenInThePickList)
+{
+    QString Titre, Fermer;
+    QWidget* Parent = nullptr;
+    std::int32_t Preselection = 0;
+    Scenario S({
+        {"double click AB's status", [] { return true; }, [&] { DoubleCliquer(Centre(ColonneStatut, LigneAB)); }},
+        {"Consultation, then Valider", [&] { return SelectionPour(LigneAB); },
+         [&] {
+             Titre = Selection->windowTitle();
+             Fermer = Selection->BoutonAnnuler->text();
+             Parent = Selection->parentWidget();
+             Preselection = Selection->SrvListeSelection->SelectedRow(1);
+             ChoisirDansLaSelection(3, false);
+             Selection->BoutonValider->click();
+         }},
+        {"CD: a double click on Consultation prioritaire", [&] { return SelectionPour(LigneCD); },
+         [&] { ChoisirDansLaSelection(2, true); }},
+        // QRV's status is passed over.
+        {"XYZ: Escape", [&] { return SelectionPour(LigneXYZ); },
+         [&] { Touche(Selection->SrvListeSelection, Qt::Key_Escape, QStringLiteral("\x1b")); }},
+    });
+    ASSERT_TRUE(Jouer(S));
+    EXPECT_EQ(Titre, QString("Autorisations"));
+    EXPECT_EQ(Fermer, QString("Fermer"));
+    EXPECT_EQ(Parent, Fiche.get()) << "a child of the administration, which is modal";
+    EXPECT_EQ(Preselection, 1) << "the first row, whatever the user's status";
+    EXPECT_EQ(UtilisateurStockeDe("AB").Statut, StatutConsultation);
+    EXPECT_EQ(UtilisateurStockeDe("CD").Statut, StatutConsultationPrioritaire);
+    EXPECT_EQ(UtilisateurStockeDe("XYZ").Statut, StatutConsultationPrioritaire);
+    EXPECT_FALSE(Selection->isVisible());
+}
+
+TEST_F(ParcoursTest, APressOnTheListWhileThePickListIsOpenOnlyClosesIt)
+{
+    // The press comes while the pick list waits, or just after the window
+    // manager gave the activation to the administration, which made the pick
+    // list give up first.
+    for (bool ActivationDAbord : {false, true}) {
+        SCOPED_TRACE(ActivationDAbord);
+        RepondeurMessages Messages({bmOui});
+        const auto Presser = [&] { Souris(QEvent::MouseButtonPress, Centre(ColonneNom, LigneXYZ), Qt::LeftButton); };
+        std::vector<Scenario::Etape> Etapes = {
+            {"double click AB's status", [] { return true; }, [&] { DoubleCliquer(Centre(ColonneStatut, LigneAB)); }},
+        };
+        if (ActivationDAbord) {
+            Etapes.push_back({"the administration activated", [&] { return SelectionPour(LigneAB); },
+                              [&] { Fiche->activateWindow(); }});
+            Etapes.push_back({"a press on XYZ's row", [&] { return !Selection->EnAttente(); }, Presser});
+        } else {
+            Etapes.push_back({"a press on XYZ's row", [&] { return SelectionPour(LigneAB); }, Presser});
+        }
+        Etapes.push_back({"held, then dragged out and released",
+                          [&] { return !Selection->isVisible() && !Selection->EnAttente(); },
+                          [&] {
+                              Patienter(450);
+                              Souris(QEvent::MouseMove, QPoint(-30, 40), Qt::LeftButton);
+                              LacherDehors();
+                          }});
+        Scenario S(std::move(Etapes));
+        ASSERT_TRUE(Jouer(S));
+        EXPECT_TRUE(Messages.Textes.isEmpty()) << Messages.Textes.join('\n').toStdString();
+        EXPECT_EQ(CodesDansLOrdre(), (std::vector<std::string>{"AB", "CD", "QRV", "XYZ"}));
+        EXPECT_EQ(UtilisateurStockeDe("AB").Statut, StatutModification) << "the pick list gave up";
+        EXPECT_EQ(Liste()->SelectedRow(1), LigneAB - 1) << "the press selected nothing";
+        EXPECT_EQ(Liste()->ActionMode(), 0);
+        EXPECT_EQ(Fantome, nullptr);
+        // The next press is the list's again.
+        Cliquer(Centre(ColonneNom, LigneCD));
+        EXPECT_EQ(Liste()->SelectedRow(1), LigneCD - 1);
+        Cliquer(Centre(ColonneNom, LigneAB));
+    }
 }
 
 } // namespace
