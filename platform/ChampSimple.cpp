@@ -218,6 +218,11 @@ void ChampSimple::keyPressEvent(QKeyEvent* evenement)
         }
     }
     QLineEdit::keyPressEvent(evenement);
+    // A key the field has no use for (Shift alone, the arrows up and down,
+    // the function keys) stops here, as in an edit control: passed on to
+    // the list under the field, it would move the list and take the focus,
+    // which ends the edit.
+    evenement->accept();
 }
 
 void ChampSimple::focusInEvent(QFocusEvent* evenement)

@@ -15,6 +15,8 @@
 // - In password mode each character shows as '*'.
 // - Enter and Escape are the field's before any shortcut or default button
 //   sees them, and reach ToucheEntree and ToucheEchap.
+// - No key pressed in the field goes on to its parent, even one the field
+//   has no use for (Shift, the arrows up and down).
 // - Losing the focus reaches PerteFocus, except to a pop-up (a context
 //   menu), which leaves the field where it is.
 

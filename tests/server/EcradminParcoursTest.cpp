@@ -251,6 +251,30 @@ TEST_F(ParcoursTest, CreatingAUserWithTheKeyboard)
     EXPECT_EQ(L->RowCount(), 2 + 5);
 }
 
+TEST_F(ParcoursTest, KeysTheEditorDoesNotUseStayInTheEditor)
+{
+    // A capital letter comes with Shift; the arrows, Ctrl and the function
+    // keys mean nothing to a one-line field. None of them may reach the list
+    // under the field, which would take the focus and end the edit.
+    TZokStringList* L = Liste();
+    Scenario S({
+        {"click the creation row", [] { return true; }, [&] { Cliquer(Centre(ColonneNom, 1)); }},
+        {"code", [&] { return EditionSur(L, ColonneCode, 1); }, SaisirPuisEntree("ef")},
+        {"name, typed as a keyboard does", [&] { return EditionSur(L, ColonneNom, 1); },
+         [&] {
+             for (int Code : {int(Qt::Key_Shift), int(Qt::Key_Up), int(Qt::Key_Down), int(Qt::Key_Control),
+                              int(Qt::Key_F5), int(Qt::Key_PageDown)})
+                 Touche(ChampSaisie, Code);
+             Touche(ChampSaisie, Qt::Key_D, QStringLiteral("D"), Qt::ShiftModifier);
+             Taper(ChampSaisie, QStringLiteral("upont"));
+             Touche(ChampSaisie, Qt::Key_Return, QStringLiteral("\r"));
+         }},
+        {"Escape in the next code cell", [&] { return EditionSur(L, ColonneCode, 1); }, Echap},
+    });
+    ASSERT_TRUE(Jouer(S));
+    EXPECT_EQ(UtilisateurStockeDe("EF").Nom.Octets(), "Dupont");
+}
+
 TEST_F(ParcoursTest, EditingNameCodeAndPasswordInPlace)
 {
     TZokStringList* L = Liste();
