@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QPushButton>
 
 #include <memory>
@@ -543,13 +544,21 @@ TEST_F(ParcoursTest, APressOnTheListWhileThePickListIsOpenOnlyClosesIt)
     // list give up first.
     for (bool ActivationDAbord : {false, true}) {
         SCOPED_TRACE(ActivationDAbord);
+        // The activation back on the administration, as a window manager
+        // gives it when the pick list hides.
+        Fiche->activateWindow();
+        ASSERT_TRUE(Attendre([&] { return QGuiApplication::focusWindow() == Fiche->windowHandle(); }));
         RepondeurMessages Messages({bmOui});
         const auto Presser = [&] { Souris(QEvent::MouseButtonPress, Centre(ColonneNom, LigneXYZ), Qt::LeftButton); };
         std::vector<Scenario::Etape> Etapes = {
             {"double click AB's status", [] { return true; }, [&] { DoubleCliquer(Centre(ColonneStatut, LigneAB)); }},
         };
         if (ActivationDAbord) {
-            Etapes.push_back({"the administration activated", [&] { return SelectionPour(LigneAB); },
+            Etapes.push_back({"the administration activated",
+                              [&] {
+                                  return SelectionPour(LigneAB) &&
+                                         QGuiApplication::focusWindow() == Selection->windowHandle();
+                              },
                               [&] { Fiche->activateWindow(); }});
             Etapes.push_back({"a press on XYZ's row", [&] { return !Selection->EnAttente(); }, Presser});
         } else {
