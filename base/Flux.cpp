@@ -121,14 +121,14 @@ void PositionnerFlux(TypeFlux& Flux, std::int32_t Origine, std::int32_t Numero)
     Flux.Flux->Positionner(static_cast<std::int64_t>(Numero) * Flux.TailleRecord, origine);
 }
 
-void OuvrirFluxAttente(const QString& Nom, std::int32_t Mode, std::int32_t TailleRecord, bool Attendre,
-                       TypeFlux& Flux)
+FichierVerrouille::Resultat OuvrirFluxAttente(const QString& Nom, std::int32_t Mode, std::int32_t TailleRecord,
+                                              bool Attendre, TypeFlux& Flux)
 {
-    OuvrirFluxAttente(Nom, Mode, TailleRecord, Attendre, Flux, AttenteMaximaleFlux);
+    return OuvrirFluxAttente(Nom, Mode, TailleRecord, Attendre, Flux, AttenteMaximaleFlux);
 }
 
-void OuvrirFluxAttente(const QString& Nom, std::int32_t Mode, std::int32_t TailleRecord, bool Attendre,
-                       TypeFlux& Flux, std::chrono::milliseconds Limite)
+FichierVerrouille::Resultat OuvrirFluxAttente(const QString& Nom, std::int32_t Mode, std::int32_t TailleRecord,
+                                              bool Attendre, TypeFlux& Flux, std::chrono::milliseconds Limite)
 {
     using Horloge = std::chrono::steady_clock;
     const Horloge::time_point fin = Horloge::now() + Limite;
@@ -136,11 +136,12 @@ void OuvrirFluxAttente(const QString& Nom, std::int32_t Mode, std::int32_t Taill
     for (;;) {
         // Only a file held by another opener is worth waiting for; a missing
         // file or a refused access will not get better by trying again.
-        if (Ouvrir(Nom, Mode, TailleRecord, Flux) != FichierVerrouille::Resultat::Occupe || !Attendre)
-            return;
+        const FichierVerrouille::Resultat resultat = Ouvrir(Nom, Mode, TailleRecord, Flux);
+        if (resultat != FichierVerrouille::Resultat::Occupe || !Attendre)
+            return resultat;
         const Horloge::time_point maintenant = Horloge::now();
         if (maintenant >= fin)
-            return;
+            return resultat;
         std::this_thread::sleep_for(
             std::min<Horloge::duration>(pause, fin - maintenant));
         pause = std::min(pause * 2, PauseMaximale);

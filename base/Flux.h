@@ -54,11 +54,13 @@ void PositionnerFlux(TypeFlux& Flux, std::int32_t Origine, std::int32_t Numero);
 
 // OuvrirFlux; when Attendre is True, tried again while the file is held by
 // another opener, pausing between tries, for at most AttenteMaximaleFlux (or
-// Limite). A missing file or a refused access fails at once.
-void OuvrirFluxAttente(const QString& Nom, std::int32_t Mode, std::int32_t TailleRecord, bool Attendre,
-                       TypeFlux& Flux);
-void OuvrirFluxAttente(const QString& Nom, std::int32_t Mode, std::int32_t TailleRecord, bool Attendre,
-                       TypeFlux& Flux, std::chrono::milliseconds Limite);
+// Limite). A missing file or a refused access fails at once. Gives how the
+// last try ended (Occupe: still held when the wait ended).
+platform::FichierVerrouille::Resultat OuvrirFluxAttente(const QString& Nom, std::int32_t Mode,
+                                                        std::int32_t TailleRecord, bool Attendre, TypeFlux& Flux);
+platform::FichierVerrouille::Resultat OuvrirFluxAttente(const QString& Nom, std::int32_t Mode,
+                                                        std::int32_t TailleRecord, bool Attendre, TypeFlux& Flux,
+                                                        std::chrono::milliseconds Limite);
 
 // Bytes moved at the current position; a short count means the end of the file
 // or an error. Without an open stream nothing moves.

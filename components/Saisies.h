@@ -12,9 +12,10 @@
 //                     that could not stay open (a second edit, a cell with no
 //                     room on screen, the application quitting, the field or
 //                     the list destroyed)
-//   SaisieException   an exception in the edit (then the field is shown again
-//                     on the same cell), or the edit could not be opened (then
-//                     with SaisieNonValidee, so that nobody retries forever)
+//   SaisieException   an exception in the edit (the edit procedures then
+//                     offer the same cell again), or the edit could not be
+//                     opened (then with SaisieNonValidee as well, so that no
+//                     edit procedure retries a cell for ever)
 // Only this unit writes it.
 
 #include "platform/ChampSimple.h"

@@ -1,5 +1,6 @@
 #include "components/VCLDialogue.h"
 
+#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Jpeg.h"
 
@@ -411,6 +412,9 @@ int AfficherMessage(bool Afficher, const QString& Message, const QString& Titre,
 {
     if (!Afficher)
         return Boutons.Contient(bmOK) ? platform::mrOk : platform::mrYes;
+    // Shown where nobody can read it, the message must still reach someone.
+    if (!platform::OperateurPresent())
+        platform::MessageSurErreurStandard(NomApplication, Message);
 
     auto forme = std::make_unique<TZokMessageForm>();
     forme->Construire(Message, Titre, TypeMessage, Boutons);

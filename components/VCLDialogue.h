@@ -61,7 +61,8 @@ extern QString NomApplication;
 // result; a box closed by its close box gives Cancel's result through the
 // rule: without a Cancel button it counts as No, else OK, else Yes. With
 // Afficher false nothing is shown and the result is OK's when Boutons holds
-// OK, else Yes's.
+// OK, else Yes's. Where nobody can answer a box (platform::OperateurPresent)
+// the message also goes to standard error.
 int AfficherMessage(bool Afficher, const QString& Message, const QString& Titre, TZokMsgType TypeMessage,
                     TZokMsgButtons Boutons, const platform::TNotifyEvent& AvantAffichage = {},
                     const platform::TNotifyEvent& ApresFermeture = {}, int AideContexte = 0);

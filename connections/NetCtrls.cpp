@@ -33,6 +33,8 @@ TypeFlux FluxReseau;
 TypeEntete Entete{};
 TypeProcedure SurEcrireEntete = PreparerEntete;
 std::chrono::milliseconds AttenteFichierReseau = AttenteMaximaleFlux;
+TypeLien LienFichier = ::link;
+TypeEchecReseau EchecReseau = TypeEchecReseau::Aucun;
 
 std::int32_t NiveauAccesReseau = 0;
 TZokTimer* TimerReseau = nullptr;
@@ -98,20 +100,6 @@ const std::vector<std::uint8_t>& ImageFichierReseau()
     return Image;
 }
 
-bool EcrireTout(int Descripteur, const std::vector<std::uint8_t>& Image)
-{
-    std::size_t Ecrits = 0;
-    while (Ecrits < Image.size()) {
-        const ssize_t n = ::write(Descripteur, Image.data() + Ecrits, Image.size() - Ecrits);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        Ecrits += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool Synchroniser(int Descripteur)
 {
     while (::fsync(Descripteur) != 0)
@@ -131,36 +119,37 @@ void SynchroniserRepertoire(const QByteArray& Repertoire)
     }
 }
 
-class DescripteurFichier {
-public:
-    explicit DescripteurFichier(int d) : Descripteur(d) {}
-    ~DescripteurFichier()
-    {
-        if (Descripteur >= 0)
-            ::close(Descripteur);
-    }
-    DescripteurFichier(const DescripteurFichier&) = delete;
-    DescripteurFichier& operator=(const DescripteurFichier&) = delete;
-    bool Fermer()
-    {
-        const int d = Descripteur;
-        Descripteur = -1;
-        return ::close(d) == 0;
-    }
-    int Descripteur;
-};
+bool EcrireImage(platform::FichierVerrouille& Fichier, const std::vector<std::uint8_t>& Image)
+{
+    const auto Taille = static_cast<std::int64_t>(Image.size());
+    return Fichier.Ecrire(Image.data(), Taille) == Taille && Fichier.Synchroniser();
+}
 
 // File systems without hard links (FAT, some network shares): an exclusive
-// create keeps an existing file safe, at the price of a short moment during
-// which a workstation may find the file empty and fail its transaction.
-TypeCreation CreerSansLien(const QByteArray& Chemin, const std::vector<std::uint8_t>& Image)
+// create keeps an existing file safe. The lock is taken before the first
+// byte, so a workstation that finds the file waits until it is whole instead
+// of reading it empty or half written; a file that cannot be written whole is
+// removed, or every later start would fail on it.
+TypeCreation CreerSansLien(const std::vector<std::uint8_t>& Image)
 {
-    DescripteurFichier Fichier(::open(Chemin.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-    if (Fichier.Descripteur < 0)
-        return errno == EEXIST ? TypeCreation::Existante : TypeCreation::Echec;
-    if (!EcrireTout(Fichier.Descripteur, Image) || !Synchroniser(Fichier.Descripteur) || !Fichier.Fermer())
-        return TypeCreation::Echec;
-    return TypeCreation::Creee;
+    using platform::FichierVerrouille;
+    // Another opener that takes the new file in the instant before our lock
+    // gets it empty and gives it up; the file is gone again and the name is
+    // free for the next try.
+    for (int Essai = 0; Essai < 3; ++Essai) {
+        FichierVerrouille::Ouverture Creation = FichierVerrouille::CreerNouveau(
+            NomFichierReseau, FichierVerrouille::Acces::LectureEcriture, FichierVerrouille::Partage::Exclusif);
+        if (Creation.resultat == FichierVerrouille::Resultat::Occupe)
+            continue;
+        if (Creation.resultat != FichierVerrouille::Resultat::Ouvert)
+            return Creation.erreur == EEXIST ? TypeCreation::Existante : TypeCreation::Echec;
+        if (!EcrireImage(*Creation.fichier, Image)) {
+            Creation.fichier->SupprimerNom(NomFichierReseau);
+            return TypeCreation::Echec;
+        }
+        return TypeCreation::Creee;
+    }
+    return TypeCreation::Echec;
 }
 
 bool EstTransactionOuverte()
@@ -189,6 +178,103 @@ bool EstAdmis(TypeEtat Etat)
     return Etat == EtatModification || Etat == EtatConsultation;
 }
 
+// The counts that the file's header holds on disk, as this transaction read
+// or last wrote them.
+struct Comptes {
+    std::uint16_t NbUtilisateurs = 0;
+    std::uint16_t NbConnexions = 0;
+};
+Comptes ComptesSurDisque;
+
+platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre)
+{
+    if (!FichierReseauExiste())
+        return platform::FichierVerrouille::Resultat::Absent;
+    return OuvrirFluxAttente(NomFichierReseau, ModeFichierReseau, 1, Attendre, FluxReseau, AttenteFichierReseau);
+}
+
+enum class TypeLecture {
+    Lu,
+    TropCourt, // shorter than a header: no record in it
+    Endommage, // users announced, not one of them whole
+    Echec,     // the file could not be read as far as it goes
+};
+
+TypeLecture LireFichier()
+{
+    if (!EstTransactionOuverte())
+        return TypeLecture::Echec;
+    platform::FichierVerrouille& Fichier = *FluxReseau.Flux;
+
+    // What the file holds is its size on disk, which nobody changes while we
+    // hold the lock; a read that brings back less than that was cut short.
+    const std::int64_t Taille = Fichier.Taille();
+    if (Taille < 0 || Fichier.Positionner(0, platform::FichierVerrouille::Origine::Debut) != 0)
+        return TypeLecture::Echec;
+    if (Taille < TailleEntete)
+        return TypeLecture::TropCourt;
+    TypeEntete Lu;
+    if (Fichier.Lire(&Lu, TailleEntete) != TailleEntete)
+        return TypeLecture::Echec;
+
+    // Only what the counts announce is read: the bytes behind are a stale
+    // tail of an earlier, longer content.
+    const std::int64_t Annonce =
+        TailleUtilisateur * Lu.NbUtilisateurs + TailleConnexion * std::int64_t{Lu.NbConnexions};
+    const std::int64_t ALire = std::min(Taille - TailleEntete, Annonce);
+    std::vector<std::uint8_t>& Records = TamponLecture();
+    if (Records.size() < static_cast<std::size_t>(ALire))
+        Records.resize(static_cast<std::size_t>(ALire));
+    if (Fichier.Lire(Records.data(), ALire) != ALire)
+        return TypeLecture::Echec;
+
+    LectureReseau Lecture{std::span<const std::uint8_t>(Records.data(), static_cast<std::size_t>(ALire)), 0};
+    if (!LireUtilisateurs(Lecture, Lu.NbUtilisateurs))
+        return TypeLecture::Endommage;
+    LireConnexions(Lecture, Lu.NbConnexions);
+    Entete = Lu;
+    ComptesSurDisque = {Lu.NbUtilisateurs, Lu.NbConnexions};
+    return TypeLecture::Lu;
+}
+
+// DebutAccesReseau; with NeufSiTropCourt (the server's start-up) a file too
+// short to hold a header is taken as it stands, open and locked, and the
+// tables are left for the write-back to lay over it.
+bool Debuter(bool Attendre, bool NeufSiTropCourt)
+{
+    if (NiveauAccesReseau == 0) {
+        if (TimerReseau)
+            TimerReseau->SuspendreTimer();
+        const platform::FichierVerrouille::Resultat Ouverture = OuvrirFichier(Attendre);
+        TypeLecture Lecture = TypeLecture::Echec;
+        if (Ouverture == platform::FichierVerrouille::Resultat::Ouvert) {
+            SauverCles();
+            Lecture = LireFichier();
+            if (Lecture == TypeLecture::Lu)
+                RestaurerCles();
+        }
+        const bool Neuf = NeufSiTropCourt && Lecture == TypeLecture::TropCourt;
+        if (Lecture != TypeLecture::Lu && !Neuf) {
+            if (Ouverture == platform::FichierVerrouille::Resultat::Occupe)
+                EchecReseau = TypeEchecReseau::Occupe;
+            else if (Lecture == TypeLecture::Endommage)
+                EchecReseau = TypeEchecReseau::Endommage;
+            else
+                EchecReseau = TypeEchecReseau::Installation;
+            if (EstTransactionOuverte())
+                FermerFichierReseau();
+            if (TimerReseau)
+                TimerReseau->ReprendreTimer();
+            return false;
+        }
+        if (Neuf)
+            ComptesSurDisque = {};
+        EchecReseau = TypeEchecReseau::Aucun;
+    }
+    ++NiveauAccesReseau;
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -202,58 +288,56 @@ bool FichierReseauExiste()
 
 bool OuvrirFichierReseau(bool Attendre)
 {
-    if (!FichierReseauExiste())
-        return false;
-    OuvrirFluxAttente(NomFichierReseau, ModeFichierReseau, 1, Attendre, FluxReseau, AttenteFichierReseau);
-    return StatutFlux == 0;
+    return OuvrirFichier(Attendre) == platform::FichierVerrouille::Resultat::Ouvert;
 }
 
 TypeCreation CreerFichierReseau()
 {
+    using platform::FichierVerrouille;
     if (FichierReseauExiste())
         return TypeCreation::Existante;
     if (NomFichierReseau.isEmpty())
         return TypeCreation::Echec;
 
     const std::vector<std::uint8_t>& Image = ImageFichierReseau();
-    const QByteArray Chemin = QFile::encodeName(NomFichierReseau);
-    const QByteArray Repertoire = QFile::encodeName(QFileInfo(NomFichierReseau).absolutePath());
 
-    // A name of our own beside the file; O_EXCL moves on past any name that
-    // is already taken, whoever holds it.
-    QByteArray Temporaire;
-    int Descripteur = -1;
-    for (int Essai = 0; Essai < 100 && Descripteur < 0; ++Essai) {
-        Temporaire = Chemin + ".creation." + QByteArray::number(::getpid()) + "." + QByteArray::number(Essai);
-        Descripteur = ::open(Temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (Descripteur < 0 && errno != EEXIST)
+    // A name of our own beside the file; a name that is already taken,
+    // whoever holds it, is passed over.
+    QString Temporaire;
+    std::unique_ptr<FichierVerrouille> Fichier;
+    for (int Essai = 0; Essai < 100 && !Fichier; ++Essai) {
+        Temporaire = NomFichierReseau + QStringLiteral(".creation.") + QString::number(::getpid()) +
+                     QLatin1Char('.') + QString::number(Essai);
+        FichierVerrouille::Ouverture Creation = FichierVerrouille::CreerNouveau(
+            Temporaire, FichierVerrouille::Acces::LectureEcriture, FichierVerrouille::Partage::Exclusif);
+        if (Creation.resultat == FichierVerrouille::Resultat::Ouvert)
+            Fichier = std::move(Creation.fichier);
+        else if (Creation.erreur != EEXIST && Creation.resultat != FichierVerrouille::Resultat::Occupe)
             return TypeCreation::Echec;
     }
-    if (Descripteur < 0)
+    if (!Fichier)
         return TypeCreation::Echec;
-
-    DescripteurFichier Fichier(Descripteur);
-    const bool Ecrit = EcrireTout(Fichier.Descripteur, Image) && Synchroniser(Fichier.Descripteur);
-    const bool Ferme = Fichier.Fermer();
-    if (!Ecrit || !Ferme) {
-        ::unlink(Temporaire.constData());
+    if (!EcrireImage(*Fichier, Image)) {
+        Fichier->SupprimerNom(Temporaire);
         return TypeCreation::Echec;
     }
 
     // link() never replaces an existing name, and is atomic on NFS as well.
+    const QByteArray Chemin = QFile::encodeName(NomFichierReseau);
     TypeCreation Resultat = TypeCreation::Creee;
-    if (::link(Temporaire.constData(), Chemin.constData()) != 0) {
+    if (LienFichier(QFile::encodeName(Temporaire).constData(), Chemin.constData()) != 0) {
         const int Erreur = errno;
         if (Erreur == EEXIST)
             Resultat = TypeCreation::Existante;
         else if (Erreur == EPERM || Erreur == ENOTSUP || Erreur == EOPNOTSUPP || Erreur == ENOSYS)
-            Resultat = CreerSansLien(Chemin, Image);
+            Resultat = CreerSansLien(Image);
         else
             Resultat = TypeCreation::Echec;
     }
-    ::unlink(Temporaire.constData());
+    Fichier->SupprimerNom(Temporaire);
+    Fichier.reset();
     if (Resultat == TypeCreation::Creee)
-        SynchroniserRepertoire(Repertoire);
+        SynchroniserRepertoire(QFile::encodeName(QFileInfo(NomFichierReseau).absolutePath()));
     return Resultat;
 }
 
@@ -264,35 +348,7 @@ void FermerFichierReseau()
 
 bool LireFichierReseau()
 {
-    if (!EstTransactionOuverte())
-        return false;
-    platform::FichierVerrouille& Fichier = *FluxReseau.Flux;
-
-    const std::int64_t Taille = Fichier.Taille();
-    if (Taille < TailleEntete || Fichier.Positionner(0, platform::FichierVerrouille::Origine::Debut) != 0)
-        return false;
-    TypeEntete Lu;
-    if (Fichier.Lire(&Lu, TailleEntete) != TailleEntete)
-        return false;
-
-    // Only what the counts announce is read: the bytes behind are a stale
-    // tail of an earlier, longer content.
-    const std::int64_t Annonce =
-        TailleUtilisateur * Lu.NbUtilisateurs + TailleConnexion * std::int64_t{Lu.NbConnexions};
-    const std::int64_t ALire = std::min(Taille - TailleEntete, Annonce);
-    std::vector<std::uint8_t>& Records = TamponLecture();
-    if (Records.size() < static_cast<std::size_t>(ALire))
-        Records.resize(static_cast<std::size_t>(ALire));
-    const std::int64_t Lus = Fichier.Lire(Records.data(), ALire);
-    if (Lus < 0)
-        return false;
-
-    LectureReseau Lecture{std::span<const std::uint8_t>(Records.data(), static_cast<std::size_t>(Lus)), 0};
-    if (!LireUtilisateurs(Lecture, Lu.NbUtilisateurs))
-        return false;
-    LireConnexions(Lecture, Lu.NbConnexions);
-    Entete = Lu;
-    return true;
+    return LireFichier() == TypeLecture::Lu;
 }
 
 bool EcrireFichierReseau()
@@ -302,10 +358,34 @@ bool EcrireFichierReseau()
     if (!EstTransactionOuverte())
         return false;
     const std::vector<std::uint8_t>& Image = ImageFichierReseau();
-    const auto Taille = static_cast<std::int64_t>(Image.size());
     platform::FichierVerrouille& Fichier = *FluxReseau.Flux;
-    return Fichier.Positionner(0, platform::FichierVerrouille::Origine::Debut) == 0 &&
-           Fichier.Ecrire(Image.data(), Taille) == Taille && SynchroniserFlux(FluxReseau);
+
+    // The records first, the header last. A connection that moves (one
+    // removed before it, a duplicate dropped) only ever moves towards the
+    // start of the file, so a write stopped at any record (the program
+    // killed, the disk full) leaves the old counts over records that are
+    // whole: moved, not yet moved, or both, and a load keeps the first of two
+    // equal idents. New records past the old counts stay unread until the
+    // header counts them. (Users dropped at a start-up shift the connections
+    // by a user's size, which no order of writing can make safe.)
+    const std::int64_t Records = static_cast<std::int64_t>(Image.size()) - TailleEntete;
+    if (Fichier.Positionner(TailleEntete, platform::FichierVerrouille::Origine::Debut) != TailleEntete ||
+        Fichier.Ecrire(Image.data() + TailleEntete, Records) != Records)
+        return false;
+    // The page cache goes to disk in any order: where the counts change, the
+    // records are flushed first, so that a power cut cannot leave new counts
+    // over old records.
+    TypeEntete Nouvelle;
+    std::memcpy(&Nouvelle, Image.data(), sizeof Nouvelle);
+    const bool ComptesChanges = Nouvelle.NbUtilisateurs != ComptesSurDisque.NbUtilisateurs ||
+                                Nouvelle.NbConnexions != ComptesSurDisque.NbConnexions;
+    if (ComptesChanges && !Fichier.Synchroniser())
+        return false;
+    if (Fichier.Positionner(0, platform::FichierVerrouille::Origine::Debut) != 0 ||
+        Fichier.Ecrire(Image.data(), TailleEntete) != TailleEntete || !Fichier.Synchroniser())
+        return false;
+    ComptesSurDisque = {Nouvelle.NbUtilisateurs, Nouvelle.NbConnexions};
+    return true;
 }
 
 void PreparerEntete()
@@ -323,26 +403,7 @@ void PreparerEntete()
 
 bool DebutAccesReseau(bool Attendre)
 {
-    if (NiveauAccesReseau == 0) {
-        if (TimerReseau)
-            TimerReseau->SuspendreTimer();
-        bool Ouvert = OuvrirFichierReseau(Attendre);
-        if (Ouvert) {
-            SauverCles();
-            Ouvert = LireFichierReseau();
-            if (Ouvert)
-                RestaurerCles();
-            else
-                FermerFichierReseau();
-        }
-        if (!Ouvert) {
-            if (TimerReseau)
-                TimerReseau->ReprendreTimer();
-            return false;
-        }
-    }
-    ++NiveauAccesReseau;
-    return true;
+    return Debuter(Attendre, false);
 }
 
 bool FinAccesReseau(bool Ecrire)
@@ -650,6 +711,7 @@ bool LireIdentPoste()
 bool LancerReseau(bool ServeurActif, const QString& Repertoire, const QString& NomFichier,
                   const QString& MotDePasse)
 {
+    EchecReseau = TypeEchecReseau::Aucun;
     ModeServeur = ServeurActif;
     RegistrerSortie();
     InitUtilisateurs(MotDePasse);
@@ -660,8 +722,10 @@ bool LancerReseau(bool ServeurActif, const QString& Repertoire, const QString& N
 
 bool InitialiserReseau(const QString& Repertoire, const QString& NomFichier)
 {
-    if (!LireIdentPoste())
+    if (!LireIdentPoste()) {
+        EchecReseau = TypeEchecReseau::Installation;
         return false;
+    }
     // The directory itself is made when missing, not its parents; a failure
     // shows at the file's creation.
     if (!Repertoire.isEmpty())
@@ -681,24 +745,33 @@ bool DemarrerServeur()
     // and our creation is then loaded like any existing file.
     for (int Essai = 0; Essai < 2; ++Essai) {
         if (FichierReseauExiste()) {
-            if (!DebutAccesReseau(true)) {
+            // A file too short for a header holds no record (an interrupted
+            // creation leaves it empty): it is written as a new one, under
+            // the lock; the tables still hold what a first start writes.
+            if (!Debuter(true, true)) {
                 FinAccesReseau(false);
                 return false;
             }
             // A clean header: format words and counts, the reserved bytes zero.
             std::memset(&Entete, 0, sizeof Entete);
-            return FinAccesReseau(true);
+            if (!FinAccesReseau(true)) {
+                EchecReseau = TypeEchecReseau::Installation;
+                return false;
+            }
+            return true;
         }
         std::memset(&Entete, 0, sizeof Entete);
         switch (CreerFichierReseau()) {
         case TypeCreation::Creee:
             return true;
         case TypeCreation::Echec:
+            EchecReseau = TypeEchecReseau::Installation;
             return false;
         case TypeCreation::Existante:
             break;
         }
     }
+    EchecReseau = TypeEchecReseau::Installation;
     return false;
 }
 
@@ -719,6 +792,9 @@ void ReinitialiserReseau()
     Entete = {};
     SurEcrireEntete = PreparerEntete;
     AttenteFichierReseau = AttenteMaximaleFlux;
+    LienFichier = ::link;
+    EchecReseau = TypeEchecReseau::Aucun;
+    ComptesSurDisque = {};
     NiveauAccesReseau = 0;
     TimerReseau = nullptr;
     CodeSauve = {};

@@ -190,19 +190,33 @@ enum class TypeCreation {
 // tables, as EcrireFichierReseau writes them) in one step: the image is
 // written and flushed under a temporary name in the same directory and then
 // linked to the file's name, so no program ever sees it empty or half
-// written, and a file that appeared meanwhile is never overwritten.
+// written, and a file that appeared meanwhile is never overwritten. Where
+// the file system has no hard links the file is created under its own name
+// and held locked from before its first byte, so a workstation that finds
+// it waits until it is whole; a creation that fails removes what it made.
 TypeCreation CreerFichierReseau();
+
+// The hard link that gives the new file its name; tests put a failing one
+// in its place to stand for a file system without hard links.
+using TypeLien = int (*)(const char* Existant, const char* Nouveau);
+extern TypeLien LienFichier;
 
 void FermerFichierReseau();
 
-// Reads the open file into Entete and both tables. False, with Entete and the
-// tables left as they were, when the file is shorter than its header or the
-// header announces users of which not one whole record is there; otherwise
-// the whole records present are loaded and a missing tail is ignored.
+// Reads the open file into Entete and both tables. What the file holds is
+// judged from its size on disk, never from how much a read brought back.
+// False, with Entete and the tables left as they were, when the file is
+// shorter than its header, when the header announces users of which not one
+// whole record is there, or when a read brings back less than the file
+// holds (a network share can cut a read short); otherwise the whole records
+// present are loaded and a missing tail is ignored.
 bool LireFichierReseau();
 
-// Writes Entete and both tables over the open file from byte 0 as one buffer
-// and flushes it; the file is never truncated. False when any of it failed.
+// Writes Entete and both tables over the open file: the records from byte
+// 112 first, the header last, then flushes; the file is never truncated.
+// Stopped at any record, a write that removes connections leaves the old
+// header over whole records, at worst one of them twice. False when any of
+// it failed.
 bool EcrireFichierReseau();
 
 // The format words 2, 2, 3 and the counts of the tables; the reserved bytes
@@ -218,6 +232,15 @@ extern std::int32_t NiveauAccesReseau;
 extern TZokTimer* TimerReseau;
 extern ChaineCourte<3> CodeSauve;
 extern TypeDateHeure IdentSauve;
+
+// Why the last start-up or the last opening of a transaction failed.
+enum class TypeEchecReseau {
+    Aucun,
+    Installation, // no machine ident, or the file cannot be created, opened, read or written
+    Endommage,    // its header announces users of which not one whole record is there
+    Occupe,       // another program held it for longer than an open waits
+};
+extern TypeEchecReseau EchecReseau;
 
 // Begins a transaction; at level 0 opens and reloads the file. Returns whether
 // the file is open: false when it is missing, stayed held, or could not be
@@ -291,7 +314,9 @@ TypeDateHeure MaintenantLocal();
 // default password is MotDePasse), machine ident, the control file's path
 // (Repertoire, made when missing, then NomFichier), then the server's or the
 // workstation's start. False when the layer cannot run: no ident, or the
-// control file could not be created, locked or read.
+// control file could not be created, locked, read or written; EchecReseau
+// then says why. The server's start writes a control file too short to hold
+// a header (what an interrupted creation leaves) as a new one.
 bool LancerReseau(bool ServeurActif, const QString& Repertoire, const QString& NomFichier,
                   const QString& MotDePasse);
 bool InitialiserReseau(const QString& Repertoire, const QString& NomFichier);

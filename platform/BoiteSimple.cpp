@@ -1,5 +1,7 @@
 #include "platform/BoiteSimple.h"
 
+#include "platform/Application.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -11,6 +13,8 @@ namespace {
 
 void boiteQt(const QString& texte)
 {
+    if (!OperateurPresent())
+        MessageSurErreurStandard(QCoreApplication::applicationName(), texte);
     QMessageBox boite(QMessageBox::NoIcon, QCoreApplication::applicationName(), texte, QMessageBox::Ok,
                       QApplication::activeWindow());
     // The text is shown as given, never read as markup.

@@ -93,6 +93,12 @@ FichierVerrouille::Resultat ResultatVerrou(int erreur)
     return FichierVerrouille::Resultat::Refuse;
 }
 
+AppelsSysteme& appelsCourants()
+{
+    static AppelsSysteme appels{::read, ::write, ::fsync};
+    return appels;
+}
+
 // 0, or the errno of the refusal. F_UNLCK gives back whatever was held.
 int PoserVerrou(int descripteur, short type)
 {
@@ -106,20 +112,40 @@ int PoserVerrou(int descripteur, short type)
 
 } // namespace
 
+AppelsSysteme RemplacerAppelsSysteme(AppelsSysteme appels)
+{
+    if (!appels.lire)
+        appels.lire = ::read;
+    if (!appels.ecrire)
+        appels.ecrire = ::write;
+    if (!appels.synchroniser)
+        appels.synchroniser = ::fsync;
+    AppelsSysteme precedents = std::move(appelsCourants());
+    appelsCourants() = std::move(appels);
+    return precedents;
+}
+
 FichierVerrouille::Ouverture FichierVerrouille::Ouvrir(const QString& chemin, Acces acces, Partage partage)
 {
-    return OuvrirAvec(chemin, acces, partage, false);
+    return OuvrirAvec(chemin, acces, partage, Creation::Aucune);
 }
 
 FichierVerrouille::Ouverture FichierVerrouille::Creer(const QString& chemin, Acces acces, Partage partage)
 {
     if (acces == Acces::Lecture)
         return {Resultat::Refuse, EBADF, nullptr};
-    return OuvrirAvec(chemin, acces, partage, true);
+    return OuvrirAvec(chemin, acces, partage, Creation::Vider);
+}
+
+FichierVerrouille::Ouverture FichierVerrouille::CreerNouveau(const QString& chemin, Acces acces, Partage partage)
+{
+    if (acces == Acces::Lecture)
+        return {Resultat::Refuse, EBADF, nullptr};
+    return OuvrirAvec(chemin, acces, partage, Creation::Nouveau);
 }
 
 FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin, Acces acces, Partage partage,
-                                                           bool creer)
+                                                           Creation creation)
 {
     const QByteArray nom = QFile::encodeName(chemin);
     if (nom.isEmpty())
@@ -127,9 +153,12 @@ FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin
 
     // Never O_TRUNC: that would empty the file before we know whether somebody
     // else holds it. Creation truncates below, once the lock is ours.
+    const bool creer = creation == Creation::Vider;
     int drapeaux = DrapeauxOuverture(acces) | O_CLOEXEC | O_NOCTTY;
     if (creer)
         drapeaux |= O_CREAT;
+    else if (creation == Creation::Nouveau)
+        drapeaux |= O_CREAT | O_EXCL | O_NOFOLLOW;
     int descripteur;
     do {
         descripteur = ::open(nom.constData(), drapeaux, 0666);
@@ -150,8 +179,12 @@ FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin
     const short type = TypeVerrou(acces, partage);
     const short typeInitial = creer ? F_WRLCK : type;
     if (typeInitial != F_UNLCK) {
-        if (const int erreur = PoserVerrou(descripteur, typeInitial))
+        if (const int erreur = PoserVerrou(descripteur, typeInitial)) {
+            // Nobody relies on a file we have just made and never written.
+            if (creation == Creation::Nouveau)
+                fichier->SupprimerNom(chemin);
             return {ResultatVerrou(erreur), erreur, nullptr};
+        }
     }
     if (creer) {
         if (!fichier->Tronquer(0)) {
@@ -177,7 +210,7 @@ std::int64_t FichierVerrouille::Lire(void* tampon, std::int64_t nombre)
     auto* octets = static_cast<char*>(tampon);
     std::int64_t lus = 0;
     while (lus < nombre) {
-        const ssize_t n = ::read(descripteur_, octets + lus, static_cast<size_t>(nombre - lus));
+        const ssize_t n = appelsCourants().lire(descripteur_, octets + lus, static_cast<size_t>(nombre - lus));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -192,7 +225,7 @@ std::int64_t FichierVerrouille::Ecrire(const void* tampon, std::int64_t nombre)
     const auto* octets = static_cast<const char*>(tampon);
     std::int64_t ecrits = 0;
     while (ecrits < nombre) {
-        const ssize_t n = ::write(descripteur_, octets + ecrits, static_cast<size_t>(nombre - ecrits));
+        const ssize_t n = appelsCourants().ecrire(descripteur_, octets + ecrits, static_cast<size_t>(nombre - ecrits));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -231,7 +264,7 @@ bool FichierVerrouille::Synchroniser()
 {
     int resultat;
     do {
-        resultat = ::fsync(descripteur_);
+        resultat = appelsCourants().synchroniser(descripteur_);
     } while (resultat != 0 && errno == EINTR);
     return resultat == 0;
 }
@@ -245,6 +278,18 @@ bool FichierVerrouille::Tronquer(std::int64_t taille)
         resultat = ::ftruncate(descripteur_, static_cast<off_t>(taille));
     } while (resultat != 0 && errno == EINTR);
     return resultat == 0;
+}
+
+bool FichierVerrouille::SupprimerNom(const QString& chemin) const
+{
+    const QByteArray nom = QFile::encodeName(chemin);
+    struct stat mien {};
+    struct stat nomme {};
+    if (nom.isEmpty() || ::fstat(descripteur_, &mien) != 0 || ::lstat(nom.constData(), &nomme) != 0)
+        return false;
+    if (mien.st_dev != nomme.st_dev || mien.st_ino != nomme.st_ino)
+        return false;
+    return ::unlink(nom.constData()) == 0;
 }
 
 } // namespace orvane::platform

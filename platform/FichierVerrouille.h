@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+#include <sys/types.h>
 
 #include <QString>
 
@@ -48,6 +51,14 @@ public:
     // must allow writing.
     static Ouverture Creer(const QString& chemin, Acces acces, Partage partage);
 
+    // Creates a file that does not exist yet (never through a symbolic link)
+    // and holds it with the share asked for before anything is written to
+    // it. A name already taken is left alone and reported Refuse with
+    // EEXIST. Should another opener take the new, empty file in the instant
+    // before our lock, the file is removed again and reported Occupe: the
+    // name is then free for another try. The access must allow writing.
+    static Ouverture CreerNouveau(const QString& chemin, Acces acces, Partage partage);
+
     ~FichierVerrouille();
     FichierVerrouille(const FichierVerrouille&) = delete;
     FichierVerrouille& operator=(const FichierVerrouille&) = delete;
@@ -64,6 +75,10 @@ public:
     std::int64_t Taille() const;
     bool Tronquer(std::int64_t taille);
 
+    // Removes the name chemin when it still names this very file, and only
+    // then: another program may have put a file of its own there meanwhile.
+    bool SupprimerNom(const QString& chemin) const;
+
     // Waits until what was written is on stable storage (fsync); false when
     // the system could not promise it.
     bool Synchroniser();
@@ -71,11 +86,26 @@ public:
     Acces ModeAcces() const { return acces_; }
 
 private:
+    enum class Creation { Aucune, Vider, Nouveau };
+
     FichierVerrouille(int descripteur, Acces acces) : descripteur_(descripteur), acces_(acces) {}
-    static Ouverture OuvrirAvec(const QString& chemin, Acces acces, Partage partage, bool creer);
+    static Ouverture OuvrirAvec(const QString& chemin, Acces acces, Partage partage, Creation creation);
 
     int descripteur_;
     Acces acces_;
 };
+
+// The system calls through which every FichierVerrouille reads, writes and
+// flushes. Tests put their own in place to cut a read or a write short, or
+// make a flush fail, as a network share or a full disk can; an empty member
+// stands for the system's own call.
+struct AppelsSysteme {
+    std::function<ssize_t(int descripteur, void* tampon, size_t nombre)> lire;
+    std::function<ssize_t(int descripteur, const void* tampon, size_t nombre)> ecrire;
+    std::function<int(int descripteur)> synchroniser;
+};
+
+// Puts appels in place and gives back the ones it replaces.
+AppelsSysteme RemplacerAppelsSysteme(AppelsSysteme appels);
 
 } // namespace orvane::platform

@@ -6,10 +6,12 @@
 #include "components/VCLDialogue.h"
 #include "connections/NetCtrls.h"
 #include "connections/Netuser.h"
+#include "platform/Application.h"
 #include "server/EcrServr.h"
 #include "server/Identites.h"
 #include "server/SrvSelec.h"
 
+#include <QDir>
 #include <QEventLoop>
 
 #include <memory>
@@ -17,6 +19,23 @@
 namespace orvane {
 
 QString RepertoireServeur;
+
+QString MessageEchecReseau(TypeEchecReseau Echec, const QString& FichierControle)
+{
+    const QString Fichier = QStringLiteral("Le fichier de contrôle « ") + QDir::toNativeSeparators(FichierControle) +
+                            QStringLiteral(" »");
+    switch (Echec) {
+    case TypeEchecReseau::Endommage:
+        return Fichier + QStringLiteral(" est endommagé : son en-tête annonce plus d'enregistrements qu'il n'en "
+                                        "contient.");
+    case TypeEchecReseau::Occupe:
+        return Fichier + QStringLiteral(" est occupé par un autre programme.");
+    case TypeEchecReseau::Aucun:
+    case TypeEchecReseau::Installation:
+        break;
+    }
+    return QStringLiteral("Orvane n'est pas installé correctement !");
+}
 
 QString RepertoireDeLExecutable(const QString& CheminExecutable)
 {
@@ -39,8 +58,13 @@ int ServirCommeSeuleCopie(const QString& CheminExecutable)
     RepertoireServeur = RepertoireDeLExecutable(CheminExecutable);
 
     if (!LancerReseau(true, RepertoireServeur, QString::fromLatin1(NomFichierControle), LireMotDePasseDefaut())) {
-        AfficherMessage(true, QStringLiteral("Orvane n'est pas installé correctement !"), QString(), tmAlerte,
-                        {bmOK});
+        const QString Message = MessageEchecReseau(EchecReseau, NomFichierReseau);
+        // The run ends after this message: nobody to answer it means
+        // nothing to wait for.
+        if (platform::OperateurPresent())
+            AfficherMessage(true, Message, QString(), tmAlerte, {bmOK});
+        else
+            platform::MessageSurErreurStandard(NomApplication, Message);
         return SortieEchecReseau;
     }
 

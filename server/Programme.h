@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "connections/NetCtrls.h"
+
 namespace orvane {
 
 // The program body of Serveur Orvane. The program takes no argument and no
@@ -19,6 +21,11 @@ inline constexpr int SortieNormale = 0;
 // manager must see the failure too.
 inline constexpr int SortieEchecReseau = 1;
 
+// What the operator is told when the network layer cannot start: the
+// control file (its path given) damaged or held by another program, or, for
+// every other cause, the program not installed correctly.
+QString MessageEchecReseau(TypeEchecReseau Echec, const QString& FichierControle);
+
 // The directory part of an executable's path, without its closing
 // separator: "/opt/orvane/ServeurOrvane" gives "/opt/orvane", an executable
 // in the root directory gives "".
@@ -33,7 +40,9 @@ int ExecuterProgramme(const QString& CheminExecutable);
 // The run of the one copy: names the program, installs the server's
 // identity, prepares the registry key and the network layer, then runs the
 // main window until it closes (SortieNormale), or tells the operator that
-// the network layer cannot start (SortieEchecReseau).
+// the network layer cannot start (SortieEchecReseau). Where nobody can
+// answer a box that message goes to standard error alone and the run ends
+// at once.
 int ServirCommeSeuleCopie(const QString& CheminExecutable);
 
 } // namespace orvane

@@ -134,7 +134,9 @@ TEST_F(FluxTest, WaitingEndsAfterItsBound)
     TypeFlux flux;
     QElapsedTimer chrono;
     chrono.start();
-    OuvrirFluxAttente(chemin, ModeReseau, 1, true, flux, 600ms);
+    EXPECT_EQ(OuvrirFluxAttente(chemin, ModeReseau, 1, true, flux, 600ms),
+              orvane::platform::FichierVerrouille::Resultat::Occupe)
+        << "still held: the caller can tell it from a refusal";
     EXPECT_EQ(StatutFlux, 1);
     EXPECT_EQ(flux.Flux, nullptr);
     EXPECT_GE(chrono.elapsed(), 600);
@@ -169,7 +171,8 @@ TEST_F(FluxTest, ARefusedOpeningIsNotWaitedFor)
     TypeFlux flux;
     QElapsedTimer chrono;
     chrono.start();
-    OuvrirFluxAttente(dossier_.path(), ModeReseau, 1, true, flux);
+    EXPECT_EQ(OuvrirFluxAttente(dossier_.path(), ModeReseau, 1, true, flux),
+              orvane::platform::FichierVerrouille::Resultat::Refuse);
     EXPECT_EQ(StatutFlux, 1);
     EXPECT_LT(chrono.elapsed(), 1000);
 }

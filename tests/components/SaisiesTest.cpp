@@ -9,14 +9,13 @@
 #include "components/Vclliste.h"
 #include "platform/Application.h"
 #include "platform/BoiteSimple.h"
+#include "support/Attente.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -25,37 +24,26 @@
 #include <vector>
 
 using namespace orvane;
+using orvane::test::Attendre;
 using platform::TRect;
 
 namespace {
 
 using Etape = std::function<void(TChampsSaisieSimple*)>;
 
-bool Attendre(const std::function<bool()>& condition)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    while (chrono.elapsed() < 3000) {
-        QCoreApplication::processEvents();
-        if (condition())
-            return true;
-        QThread::msleep(2);
-    }
-    return condition();
-}
-
 // Runs the steps in turn inside the edit's loop, each once the events the
 // one before posted have been handled. The watchdog fails the test and ends
-// the edit when it outlives its time.
+// the edit when it outlives its time, and every loop if that was not enough.
 class Pilote {
 public:
     explicit Pilote(std::vector<Etape> etapes) : etapes_(std::move(etapes))
     {
-        garde_.setSingleShot(true);
         QObject::connect(&garde_, &QTimer::timeout, [this] {
             ADD_FAILURE() << "the edit was still open after " << fait_ << " steps";
             if (ChampSaisie != nullptr)
                 ChampSaisie->AjouterEtat(SaisieNonValidee);
+            else // a loop nobody can end any more: every loop ends
+                QCoreApplication::exit(1);
         });
         garde_.start(5000);
         QTimer::singleShot(0, &garde_, [this] { suivante(); });
@@ -255,7 +243,7 @@ TEST_F(EditionCellule, LeChampCouvreLaCelluleSaufSesLignes)
         EXPECT_TRUE(champ->isVisible());
         EXPECT_TRUE(champ->hasFocus());
         EXPECT_FALSE(champ->AvecBord());
-        EXPECT_EQ(champ->Controleur() != nullptr, true);
+        EXPECT_NE(champ->Controleur(), nullptr);
         EXPECT_EQ(champ->height(), 29);
         EXPECT_EQ(champ->font().pixelSize(), police.VersQFont().pixelSize());
         EXPECT_TRUE(champ->font().bold());
@@ -305,19 +293,14 @@ TEST_F(EditionCellule, UneExceptionPendantLaSaisieLaTermine)
     const Etape lancer = [](TChampsSaisieSimple*) {
         QTimer::singleShot(0, [] { throw std::runtime_error("boum"); });
     };
-    const Etape signalee = [this](TChampsSaisieSimple*) {
-        // Shown by the standard display, not by the program's handler.
-        EXPECT_EQ(Affiches, (std::vector<std::string>{"boum"}));
-        EXPECT_TRUE(Signalees.empty());
-    };
     Pilote pilote({Taper("z"), lancer});
     EXPECT_FALSE(SaisirCellule(liste, 0, 1, 1, 20, false, false, texte));
     EXPECT_TRUE(pilote.Termine());
     EXPECT_EQ(EtatSaisie, SaisieException);
     EXPECT_EQ(texte, QStringLiteral("xy"));
+    // Shown by the standard display, not by the handler the edit replaced.
     EXPECT_EQ(Affiches, (std::vector<std::string>{"boum"}));
     EXPECT_TRUE(Signalees.empty());
-    signalee(nullptr);
     VerifierFinPropre();
 }
 
@@ -409,6 +392,13 @@ TEST_F(EditionCellule, LeChampDetruitPendantLaSaisie)
 
 TEST_F(EditionCellule, LApplicationQuiQuitteTermineLaSaisie)
 {
+    // Another window is active: the field never gets the focus, so no
+    // focus lost ends the edit either.
+    QWidget ailleurs;
+    ailleurs.show();
+    ailleurs.activateWindow();
+    ASSERT_TRUE(Attendre([&] { return QApplication::activeWindow() == &ailleurs; }));
+
     QString texte = QStringLiteral("xy");
     bool resultat = true;
     bool faite = false;
@@ -434,6 +424,8 @@ TEST_F(EditionCellule, LApplicationQuiQuitteTermineLaSaisie)
     VerifierFinPropre();
 
     // Loops work again afterwards.
+    fenetre.activateWindow();
+    ASSERT_TRUE(Attendre([&] { return QApplication::activeWindow() == &fenetre; }));
     liste->setFocus();
     EXPECT_TRUE(Saisir({Entree}, texte));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "components/VCLDialogue.h"
+#include "platform/Application.h"
 #include "platform/Jpeg.h"
 
 #include <QApplication>
@@ -452,4 +453,24 @@ TEST(BoiteMessage, NotificationsAvantEtApres)
                  std::runtime_error);
     EXPECT_EQ(journal, (std::vector<std::string>{"après, fermée"}));
     EXPECT_TRUE(vue.isNull());
+}
+
+// Where nobody can answer it, the message also goes to standard error,
+// under the program's name; the box is still shown and answered.
+TEST(BoiteMessage, SansOperateurLeMessageVaAussiSurLErreurStandard)
+{
+    const QString nomAvant = NomApplication;
+    NomApplication = QStringLiteral("ServeurOrvane");
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present);
+        const FonctionOperateurPresent suites = RemplacerOperateurPresent([present] { return present; });
+        testing::internal::CaptureStderr();
+        const int r = afficher({bmOK}, {[](TZokMessageForm* f) { clic(f->Bouton(bmOK)); }});
+        const std::string sortie = testing::internal::GetCapturedStderr();
+        RemplacerOperateurPresent(suites);
+        EXPECT_EQ(r, mrOk);
+        // Qt's own warnings may follow.
+        EXPECT_EQ(sortie.find("ServeurOrvane: Message\n"), present ? std::string::npos : 0) << sortie;
+    }
+    NomApplication = nomAvant;
 }

@@ -1,10 +1,15 @@
 #include "AideReseau.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "base/TableInd.h"
 #include "components/VCLTimer.h"
@@ -137,24 +142,103 @@ TEST_F(ReseauTest, RestartCleansADirtyFileAndKeepsItsLength)
 TEST_F(ReseauTest, StartFailsWhenTheFileCannotBeCreated)
 {
     EXPECT_FALSE(LancerReseau(true, Dossier.filePath("absent/sous"), "Orvane.Aut", "mulag"));
+    EXPECT_EQ(EchecReseau, TypeEchecReseau::Installation);
     EXPECT_FALSE(QFile::exists(Dossier.filePath("absent")));
 }
 
-TEST_F(ReseauTest, StartFailsOnAnUnreadableFileAndLeavesItAlone)
+// What the first start writes: the header and the administrator.
+QByteArray ImagePremierDemarrage()
 {
-    ImageFichier Annonce;
-    Annonce.Entete.NbUtilisateurs = 3;
-    const QByteArray SansUtilisateur = Annonce.Octets(false) + QByteArray(53, 'u');
-    const QByteArray Cas[] = {QByteArray(), QByteArray(50, 'x'), QByteArray(111, '\0'), SansUtilisateur};
-    for (const QByteArray& Octets : Cas) {
+    ImageFichier Neuf;
+    Neuf.Utilisateurs = {Utilisateur("QRV", "Administrateur", StatutModification, "mulag")};
+    return Neuf.Octets();
+}
+
+TEST_F(ReseauTest, StartWritesAFileTooShortForAHeaderAsANewOne)
+{
+    // Empty is what a client's interrupted creation leaves.
+    for (const QByteArray& Octets : {QByteArray(), QByteArray(1, '\x02'), QByteArray(50, 'x'), QByteArray(111, '\0')}) {
         SCOPED_TRACE(Octets.size());
         ReinitialiserReseau();
         HorlogeReseau = [] { return HeureTest; };
         Ecrire(Octets);
-        EXPECT_FALSE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
-        EXPECT_EQ(Lire(), Octets);
+        ASSERT_TRUE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+        EXPECT_EQ(EchecReseau, TypeEchecReseau::Aucun);
+        EXPECT_EQ(Lire(), ImagePremierDemarrage());
         EXPECT_EQ(NiveauAccesReseau, 0);
+        EXPECT_EQ(NombreRecords(TableUtilisateurs), 1u);
+        EXPECT_EQ(FichierVerrouille::Ouvrir(Chemin, FichierVerrouille::Acces::LectureEcriture,
+                                            FichierVerrouille::Partage::Exclusif)
+                      .resultat,
+                  FichierVerrouille::Resultat::Ouvert)
+            << "the file is let go";
+        EXPECT_EQ(QDir(Dossier.path()).entryList(QDir::Files), QStringList{"Orvane.Aut"});
     }
+
+    // Only the start-up does so: a transaction leaves such a file alone.
+    Ecrire(QByteArray(60, 'c'));
+    EXPECT_FALSE(DebutAccesReseau(true));
+    EXPECT_TRUE(FinAccesReseau(true));
+    EXPECT_EQ(Lire(), QByteArray(60, 'c'));
+}
+
+TEST_F(ReseauTest, StartRefusesAFileWhoseAnnouncedUsersAreAllMissing)
+{
+    // Written back, it would give the administrator the default password.
+    ImageFichier Annonce;
+    Annonce.Entete.NbUtilisateurs = 3;
+    const QByteArray Octets = Annonce.Octets(false) + QByteArray(53, 'u');
+    Ecrire(Octets);
+    EXPECT_FALSE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+    EXPECT_EQ(EchecReseau, TypeEchecReseau::Endommage);
+    EXPECT_EQ(Lire(), Octets);
+    EXPECT_EQ(NiveauAccesReseau, 0);
+}
+
+// A read that brings back less than the file holds failed, whatever it
+// brought: a file whose records were cut off by the read is not a short
+// file, and neither a transaction nor the start-up writes it back.
+TEST_F(ReseauTest, AReadCutShortIsAFailedReadAndTheFileStaysUntouched)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = {Utilisateur("QRV", "Administrateur", 0, "secret"), Utilisateur("ABC", "Abc", 2)};
+    Image.Connexions = {Connexion("ABC", 1.0, EtatConsultation, 1), Connexion("QRV", 2.0, EtatDemandeModification)};
+    const QByteArray Octets = Image.Octets();
+    const qsizetype Coupures[] = {0, 60, 112, 112 + 54 + 10, 112 + 108, Octets.size() - 1};
+
+    static qsizetype Restant;
+    test::AppelsTemporaires Coupe({[](int d, void* b, size_t n) -> ssize_t {
+                                       const auto Permis = std::min<qsizetype>(Restant, static_cast<qsizetype>(n));
+                                       const ssize_t Lu = ::read(d, b, static_cast<size_t>(Permis));
+                                       Restant -= std::max<ssize_t>(Lu, 0);
+                                       return Lu;
+                                   },
+                                   {}, {}});
+    for (const qsizetype Coupure : Coupures) {
+        SCOPED_TRACE(Coupure);
+        ReinitialiserReseau();
+        HorlogeReseau = [] { return HeureTest; };
+        Ecrire(Octets);
+
+        Restant = Coupure;
+        EXPECT_FALSE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+        EXPECT_EQ(EchecReseau, TypeEchecReseau::Installation);
+        EXPECT_EQ(Lire(), Octets);
+
+        ServeurSurFichier();
+        Restant = Coupure;
+        EXPECT_FALSE(DebutAccesReseau(true));
+        EXPECT_EQ(NiveauAccesReseau, 0);
+        EXPECT_EQ(NombreRecords(TableUtilisateurs), 1u) << "the tables as they were";
+        EXPECT_TRUE(FinAccesReseau(true));
+        EXPECT_EQ(Lire(), Octets);
+    }
+    // The same file, read whole.
+    Restant = Octets.size();
+    ASSERT_TRUE(DebutAccesReseau(true));
+    EXPECT_EQ(NombreRecords(TableUtilisateurs), 2u);
+    EXPECT_EQ(NombreRecords(TableConnexions), 2u);
+    FinAccesReseau(false);
 }
 
 TEST_F(ReseauTest, StartFailsWhenTheFileStaysLocked)
@@ -167,6 +251,7 @@ TEST_F(ReseauTest, StartFailsWhenTheFileStaysLocked)
     ASSERT_EQ(Detenteur.resultat, FichierVerrouille::Resultat::Ouvert);
     AttenteFichierReseau = std::chrono::milliseconds(200);
     EXPECT_FALSE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+    EXPECT_EQ(EchecReseau, TypeEchecReseau::Occupe);
 }
 
 TEST_F(ReseauTest, StartWritesTheVersionHookIntoTheDisplayedIdentity)
@@ -200,6 +285,121 @@ TEST_F(ReseauTest, CreationNeverReplacesAFileThatAppeared)
     Ecrire("someone else's");
     EXPECT_EQ(CreerFichierReseau(), TypeCreation::Existante);
     EXPECT_EQ(Lire(), "someone else's");
+}
+
+// File systems without hard links: link() refuses, as FAT or some shares do.
+int LienRefuse(const char*, const char*)
+{
+    errno = EPERM;
+    return -1;
+}
+
+TEST_F(ReseauTest, CreationWithoutHardLinksHoldsTheFileUntilItIsWhole)
+{
+    LienFichier = LienRefuse;
+    // At every write into the file under its own name, another opener must
+    // find it held.
+    static QString Nom;
+    static std::vector<FichierVerrouille::Resultat> Essais;
+    Nom = QFileInfo(Dossier.path()).canonicalFilePath() + "/Orvane.Aut";
+    Essais.clear();
+    test::AppelsTemporaires Sonde({{},
+                                   [](int d, const void* b, size_t n) -> ssize_t {
+                                       if (test::CheminDuDescripteur(d) == Nom)
+                                           Essais.push_back(FichierVerrouille::Ouvrir(
+                                                                Nom, FichierVerrouille::Acces::LectureEcriture,
+                                                                FichierVerrouille::Partage::Exclusif)
+                                                                .resultat);
+                                       return ::write(d, b, n);
+                                   },
+                                   {}});
+    ASSERT_TRUE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+    ASSERT_FALSE(Essais.empty()) << "the file was not written under its own name";
+    for (const FichierVerrouille::Resultat R : Essais)
+        EXPECT_EQ(R, FichierVerrouille::Resultat::Occupe);
+    EXPECT_EQ(Lire(), ImagePremierDemarrage());
+    EXPECT_EQ(QDir(Dossier.path()).entryList(QDir::Files), QStringList{"Orvane.Aut"});
+    EXPECT_EQ(FichierVerrouille::Ouvrir(Chemin, FichierVerrouille::Acces::LectureEcriture,
+                                        FichierVerrouille::Partage::Exclusif)
+                  .resultat,
+              FichierVerrouille::Resultat::Ouvert)
+        << "let go once whole";
+}
+
+// A creation that fails leaves nothing behind that would fail every later
+// start, and removes nothing but what it made.
+TEST_F(ReseauTest, ACreationThatFailsRemovesTheFileItMadeAndOnlyThat)
+{
+    enum class Panne { EcritureCoupee, Synchronisation, Remplace };
+    struct Cas {
+        const char* Nom;
+        bool SansLien;
+        Panne Quoi;
+        QByteArray Reste; // what the directory then holds at the file's name
+    };
+    const Cas Tous[] = {
+        {"no links, write cut short", true, Panne::EcritureCoupee, {}},
+        {"no links, flush fails", true, Panne::Synchronisation, {}},
+        {"no links, another program's file put in its place", true, Panne::Remplace, "autre"},
+        {"temporary file, write cut short", false, Panne::EcritureCoupee, {}},
+        {"temporary file, flush fails", false, Panne::Synchronisation, {}},
+    };
+    static Panne Quoi;
+    static bool SansLien;
+    static QString Autre;
+    // The only file that fails: the control file under its own name, or the
+    // temporary one beside it.
+    static QString Nom;
+    static auto Cible = [](int d) {
+        const QString Chemin = test::CheminDuDescripteur(d);
+        return SansLien ? Chemin == Nom : Chemin.startsWith(Nom + ".creation.");
+    };
+    test::AppelsTemporaires Pannes(
+        {{},
+         [](int d, const void* b, size_t n) -> ssize_t {
+             if (!Cible(d) || Quoi == Panne::Synchronisation)
+                 return ::write(d, b, n);
+             if (Quoi == Panne::Remplace)
+                 ::rename(QFile::encodeName(Autre).constData(), QFile::encodeName(Nom).constData());
+             // The disk is full after 100 bytes.
+             const off_t Position = ::lseek(d, 0, SEEK_CUR);
+             if (Position >= 100 || Quoi == Panne::Remplace) {
+                 errno = ENOSPC;
+                 return -1;
+             }
+             return ::write(d, b, std::min<size_t>(n, static_cast<size_t>(100 - Position)));
+         },
+         [](int d) {
+             if (Quoi == Panne::Synchronisation && Cible(d)) {
+                 errno = EIO;
+                 return -1;
+             }
+             return ::fsync(d);
+         }});
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        ReinitialiserReseau();
+        HorlogeReseau = [] { return HeureTest; };
+        const QString Repertoire = QFileInfo(Dossier.path()).canonicalFilePath();
+        for (const QString& F : QDir(Repertoire).entryList(QDir::Files))
+            QFile::remove(Repertoire + "/" + F);
+        Quoi = C.Quoi;
+        SansLien = C.SansLien;
+        Nom = Repertoire + "/Orvane.Aut";
+        Autre = Repertoire + "/autre";
+        ASSERT_TRUE(test::EcrireFichier(Autre, "autre"));
+        if (C.SansLien)
+            LienFichier = LienRefuse;
+
+        EXPECT_FALSE(LancerReseau(true, Repertoire, "Orvane.Aut", "mulag"));
+        EXPECT_EQ(EchecReseau, TypeEchecReseau::Installation);
+        QStringList Restent = QDir(Repertoire).entryList(QDir::Files);
+        Restent.removeAll("autre");
+        EXPECT_EQ(Restent, C.Reste.isNull() ? QStringList{} : QStringList{"Orvane.Aut"});
+        if (!C.Reste.isNull()) {
+            EXPECT_EQ(Lire(), C.Reste);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -638,6 +838,136 @@ TEST_F(PassageTest, AWorkstationThatConfirmsBetweenSweepsStays)
         EXPECT_EQ(ConnexionDe(Octets, 0).Actif, 0);
         Confirmer(1.0);
     }
+}
+
+// Killed in the middle of a write that moves records, the server must lose
+// nothing it keeps: whatever record boundary the write stops at, the file
+// holds every kept ident, at worst twice, and the next load keeps each once.
+TEST_F(PassageTest, AWriteStoppedAtAnyRecordBoundaryLosesNothingItKeeps)
+{
+    struct Cas {
+        const char* Nom;
+        std::vector<TypeConnexion> Connexions;
+        std::vector<double> Gardes;
+        bool (*Ecrire)();
+    };
+    const Cas Tous[] = {
+        {"sweep",
+         {Connexion("MOD", 1.0, EtatModification, 0), Connexion("CON", 2.0, EtatConsultation, 1),
+          Connexion("CON", 3.0, EtatDemandeConsultation), Connexion("MOD", 4.0, EtatModification, 1),
+          Connexion("CON", 5.0, EtatConsultation, 0), Connexion("PRI", 6.0, EtatConsultation, 1)},
+         {2.0, 3.0, 4.0, 6.0},
+         [] {
+             CompteurPassages = PassagesEntreBalayages;
+             return TraiterConnexions();
+         }},
+        {"start-up dropping a duplicated ident",
+         {Connexion("MOD", 1.0, EtatModification, 1), Connexion("CON", 1.0, EtatConsultation, 1),
+          Connexion("CON", 2.0, EtatConsultation, 1), Connexion("PRI", 3.0, EtatConsultation, 1)},
+         {1.0, 2.0, 3.0},
+         DemarrerServeur},
+    };
+
+    // The write stops at its Arret-th record boundary of the new content,
+    // in whatever order it writes: nothing after that reaches the file.
+    static std::vector<off_t> Bornes;
+    static int Arret;
+    static int Franchies;
+    static QString Nom;
+    Nom = QFileInfo(Chemin).canonicalFilePath();
+    if (Nom.isEmpty())
+        Nom = QFileInfo(Dossier.path()).canonicalFilePath() + "/Orvane.Aut";
+    test::AppelsTemporaires Coupure(
+        {{},
+         [](int d, const void* b, size_t n) -> ssize_t {
+             if (test::CheminDuDescripteur(d) != Nom)
+                 return ::write(d, b, n);
+             if (Franchies >= Arret) {
+                 errno = EIO;
+                 return -1;
+             }
+             const off_t Debut = ::lseek(d, 0, SEEK_CUR);
+             for (const off_t Borne : Bornes) {
+                 if (Borne > Debut && Borne <= Debut + static_cast<off_t>(n) && ++Franchies == Arret)
+                     return ::write(d, b, static_cast<size_t>(Borne - Debut));
+             }
+             return ::write(d, b, n);
+         },
+         {}});
+
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        ImageFichier Avant;
+        Avant.Utilisateurs = Utilisateurs;
+        Avant.Connexions = C.Connexions;
+        Bornes = {TailleEntete};
+        for (std::size_t i = 1; i <= Utilisateurs.size(); ++i)
+            Bornes.push_back(Bornes.back() + TailleUtilisateur);
+        for (std::size_t j = 1; j <= C.Gardes.size(); ++j)
+            Bornes.push_back(Bornes.back() + TailleConnexion);
+
+        for (Arret = 1;; ++Arret) {
+            SCOPED_TRACE(Arret);
+            Ecrire(Avant.Octets());
+            ServeurSurFichier();
+            Franchies = 0;
+            const bool Ecrit = C.Ecrire();
+            if (Franchies < Arret) {
+                EXPECT_TRUE(Ecrit) << "the write that was not stopped";
+                break;
+            }
+
+            const QByteArray Octets = Lire();
+            const TypeEntete E = EnteteDe(Octets);
+            ASSERT_EQ(E.NbUtilisateurs, Utilisateurs.size());
+            std::map<double, int> Fois;
+            for (int i = 0; i < E.NbConnexions; ++i)
+                ++Fois[ConnexionDe(Octets, i).Ident];
+            for (const auto& [Ident, N] : Fois)
+                EXPECT_LE(N, 2) << Ident;
+
+            ASSERT_TRUE(DebutAccesReseau(true));
+            EXPECT_EQ(NombreRecords(TableUtilisateurs), Utilisateurs.size());
+            for (const double Ident : C.Gardes) {
+                ConnexionCourante().Ident = Ident;
+                ChercherCle(TableConnexions, 1);
+                EXPECT_EQ(StatutTable, StatutTrouve) << Ident << " lost";
+            }
+            FinAccesReseau(false);
+        }
+        EXPECT_GT(Arret, static_cast<int>(Bornes.size())) << "every boundary was a stopping point";
+    }
+}
+
+// Where the counts change, the records reach the disk before the header
+// that counts them; a write that keeps the counts flushes once.
+TEST_F(PassageTest, NewCountsReachTheDiskAfterTheRecordsTheyCount)
+{
+    static QString Nom;
+    static std::string Suite;
+    test::AppelsTemporaires Journal({{},
+                                     [](int d, const void* b, size_t n) -> ssize_t {
+                                         if (test::CheminDuDescripteur(d) == Nom)
+                                             Suite += ::lseek(d, 0, SEEK_CUR) == 0 ? 'H' : 'R';
+                                         return ::write(d, b, n);
+                                     },
+                                     [](int d) {
+                                         if (test::CheminDuDescripteur(d) == Nom)
+                                             Suite += 'S';
+                                         return ::fsync(d);
+                                     }});
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = {Connexion("CON", 1.0, EtatConsultation, 0), Connexion("CON", 2.0, EtatDemandeConsultation)};
+    Ecrire(Image.Octets());
+    Nom = QFileInfo(Chemin).canonicalFilePath();
+
+    ASSERT_TRUE(TraiterConnexions());
+    EXPECT_EQ(Suite, "RHS") << "an ordinary pass";
+    Suite.clear();
+    CompteurPassages = PassagesEntreBalayages;
+    ASSERT_TRUE(TraiterConnexions());
+    EXPECT_EQ(Suite, "RSHS") << "a sweep that removes a record";
 }
 
 TEST_F(PassageTest, APassThatCannotRunChangesNothing)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/Application.h"
 #include "platform/BoiteSimple.h"
 
 #include <QApplication>
@@ -18,16 +19,24 @@ TEST(BoiteSimple, LaFonctionRemplaceeRecoitLeTexte)
     EXPECT_TRUE(static_cast<bool>(enregistreur));
 }
 
-TEST(BoiteSimple, LaBoiteQtMontreLeTexteTelQuel)
-{
-    QString montre;
+namespace {
+
+struct BoiteVue {
+    bool montree = false;
+    QString texte;
     Qt::TextFormat format = Qt::AutoText;
-    QTimer::singleShot(0, [&] {
-        auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(boite, nullptr);
-        montre = boite->text();
-        format = boite->textFormat();
-        boite->accept();
+};
+
+// Shows the text in the real box and closes the box once it is up; a
+// watchdog fails the test instead of hanging.
+BoiteVue MontrerEtFermer(const QString& texte)
+{
+    BoiteVue vue;
+    QTimer::singleShot(0, [&vue] {
+        if (auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            vue = {true, boite->text(), boite->textFormat()};
+            boite->accept();
+        }
     });
     QTimer garde;
     garde.setSingleShot(true);
@@ -37,7 +46,34 @@ TEST(BoiteSimple, LaBoiteQtMontreLeTexteTelQuel)
             w->close();
     });
     garde.start(5000);
-    MontrerMessage(QStringLiteral("<b>Mot de passe</b> incorrect."));
-    EXPECT_EQ(montre, QStringLiteral("<b>Mot de passe</b> incorrect."));
-    EXPECT_EQ(format, Qt::PlainText);
+    MontrerMessage(texte);
+    return vue;
+}
+
+} // namespace
+
+TEST(BoiteSimple, LaBoiteQtMontreLeTexteTelQuel)
+{
+    const BoiteVue vue = MontrerEtFermer(QStringLiteral("<b>Mot de passe</b> incorrect."));
+    EXPECT_TRUE(vue.montree);
+    EXPECT_EQ(vue.texte, QStringLiteral("<b>Mot de passe</b> incorrect."));
+    EXPECT_EQ(vue.format, Qt::PlainText);
+}
+
+// Where nobody can answer it, the box's text also goes to standard error;
+// the box is still shown.
+TEST(BoiteSimple, SansOperateurLeTexteVaAussiSurLErreurStandard)
+{
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present);
+        const FonctionOperateurPresent suites = RemplacerOperateurPresent([present] { return present; });
+        testing::internal::CaptureStderr();
+        const BoiteVue vue = MontrerEtFermer(QStringLiteral("Mot de passe incorrect."));
+        const std::string sortie = testing::internal::GetCapturedStderr();
+        RemplacerOperateurPresent(suites);
+        EXPECT_TRUE(vue.montree);
+        // Qt's own warnings may follow.
+        const std::string ligne = QCoreApplication::applicationName().toStdString() + ": Mot de passe incorrect.\n";
+        EXPECT_EQ(sortie.find(ligne), present ? std::string::npos : 0) << sortie;
+    }
 }

@@ -5,17 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/ChampSimple.h"
+#include "support/Attente.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -28,6 +27,7 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
                                                const QString& text, bool autorep, ushort count);
 
 using namespace orvane::platform;
+using orvane::test::Attendre;
 
 namespace {
 
@@ -42,19 +42,6 @@ protected:
     void ToucheEchap() override { Rapports.push_back("échap"); }
     void PerteFocus() override { Rapports.push_back("focus perdu"); }
 };
-
-bool Attendre(const std::function<bool()>& condition)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    while (chrono.elapsed() < 3000) {
-        QCoreApplication::processEvents();
-        if (condition())
-            return true;
-        QThread::msleep(2);
-    }
-    return condition();
-}
 
 void Touche(QWidget* w, int code, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& texte = {})
 {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <cerrno>
+#include <cstdio>
 #include <QTemporaryDir>
 
 #include "platform/FichierVerrouille.h"
@@ -167,6 +170,54 @@ TEST_F(FichierVerrouilleTest, CreationWithAnyShareLeavesAHeldFileWhole)
         const Resultat lecteurAttendu = c.createur == Partage::Partage ? Resultat::Ouvert : Resultat::Occupe;
         EXPECT_EQ(FichierVerrouille::Ouvrir(chemin, Acces::Lecture, Partage::Partage).resultat, lecteurAttendu);
     }
+}
+
+// A new file is held before anything is written to it, and a name that is
+// taken, even by a dangling symbolic link, is left alone.
+TEST_F(FichierVerrouilleTest, CreatingANewFileHoldsItAndNeverTakesAnExistingName)
+{
+    const QString nouveau = dossier_.filePath(QStringLiteral("nouveau.dat"));
+    auto creation = FichierVerrouille::CreerNouveau(nouveau, Acces::LectureEcriture, Partage::Exclusif);
+    ASSERT_EQ(creation.resultat, Resultat::Ouvert);
+    EXPECT_EQ(creation.fichier->Taille(), 0);
+    EXPECT_EQ(FichierVerrouille::Ouvrir(nouveau, Acces::Lecture, Partage::Partage).resultat, Resultat::Occupe);
+
+    const QString existant = Creer("contenu d'un autre");
+    const QString lien = dossier_.filePath(QStringLiteral("lien.dat"));
+    ASSERT_TRUE(QFile::link(dossier_.filePath(QStringLiteral("cible-absente")), lien));
+    for (const QString& chemin : {existant, lien, nouveau}) {
+        SCOPED_TRACE(chemin.toStdString());
+        auto refus = FichierVerrouille::CreerNouveau(chemin, Acces::LectureEcriture, Partage::Exclusif);
+        EXPECT_EQ(refus.resultat, Resultat::Refuse);
+        EXPECT_EQ(refus.erreur, EEXIST);
+        EXPECT_EQ(refus.fichier, nullptr);
+    }
+    EXPECT_EQ(Contenu(existant), QByteArray("contenu d'un autre"));
+    EXPECT_FALSE(QFile::exists(dossier_.filePath(QStringLiteral("cible-absente"))));
+    EXPECT_EQ(FichierVerrouille::CreerNouveau(dossier_.filePath(QStringLiteral("lecture.dat")), Acces::Lecture,
+                                              Partage::Exclusif)
+                  .resultat,
+              Resultat::Refuse);
+}
+
+TEST_F(FichierVerrouilleTest, RemovingANameRemovesOnlyTheFileItStillNames)
+{
+    const QString chemin = Creer("a moi");
+    auto mien = FichierVerrouille::Ouvrir(chemin, Acces::LectureEcriture, Partage::Exclusif);
+    ASSERT_EQ(mien.resultat, Resultat::Ouvert);
+
+    // Another program puts a file of its own at the name.
+    const QString autre = dossier_.filePath(QStringLiteral("autre.dat"));
+    ASSERT_TRUE(orvane::test::EcrireFichier(autre, "a un autre"));
+    ASSERT_EQ(::rename(QFile::encodeName(autre).constData(), QFile::encodeName(chemin).constData()), 0);
+    EXPECT_FALSE(mien.fichier->SupprimerNom(chemin));
+    EXPECT_EQ(Contenu(chemin), QByteArray("a un autre"));
+
+    auto sien = FichierVerrouille::Ouvrir(chemin, Acces::LectureEcriture, Partage::Exclusif);
+    ASSERT_EQ(sien.resultat, Resultat::Ouvert);
+    EXPECT_TRUE(sien.fichier->SupprimerNom(chemin));
+    EXPECT_FALSE(QFile::exists(chemin));
+    EXPECT_FALSE(sien.fichier->SupprimerNom(chemin)) << "nothing left to remove";
 }
 
 TEST_F(FichierVerrouilleTest, FlushingReachesTheFileThroughItsOwnDescriptor)

@@ -11,6 +11,9 @@
 #include "server/EcrServr.h"
 #include "server/Identites.h"
 #include "server/SrvSelec.h"
+#include "platform/Application.h"
+#include "platform/FichierVerrouille.h"
+#include "support/Fichiers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace orvane {
 namespace {
@@ -165,6 +169,84 @@ TEST_F(CorpsDuProgramme, NetworkThatCannotStartIsToldAndEndsTheRunWithAFailure)
     EXPECT_FALSE(EcranCree);
     EXPECT_EQ(EcranAccueil, nullptr);
     EXPECT_EQ(FicheSaisies, nullptr);
+}
+
+// The two causes the operator can act on are told apart from the rest, with
+// the control file's path (every other cause keeps the message of a program
+// not installed correctly, as above).
+TEST_F(CorpsDuProgramme, AStartThatFailsSaysWhyWithTheControlFilesPath)
+{
+    const QString Fichier = Dossier.filePath(QStringLiteral("Orvane.Aut"));
+    TypeEntete Annonce{2, 2, 3, 0, 3, {}};
+    const QByteArray Endommage =
+        QByteArray(reinterpret_cast<const char*>(&Annonce), sizeof Annonce) + QByteArray(53, 'u');
+    std::unique_ptr<platform::FichierVerrouille> Detenteur;
+    struct Cas {
+        const char* Nom;
+        std::function<void()> Preparer;
+        QString Message;
+    };
+    const Cas Tous[] = {
+        {"damaged", [&] { ASSERT_TRUE(test::EcrireFichier(Fichier, Endommage)); },
+         QStringLiteral("Le fichier de contrôle « ") + Fichier +
+             QStringLiteral(" » est endommagé : son en-tête annonce plus d'enregistrements qu'il n'en contient.")},
+        {"held by another program",
+         [&] {
+             ASSERT_TRUE(test::EcrireFichier(Fichier, Endommage));
+             Detenteur = platform::FichierVerrouille::Ouvrir(Fichier, platform::FichierVerrouille::Acces::LectureEcriture,
+                                                             platform::FichierVerrouille::Partage::Exclusif)
+                             .fichier;
+             ASSERT_NE(Detenteur, nullptr);
+             AttenteFichierReseau = std::chrono::milliseconds(200);
+         },
+         QStringLiteral("Le fichier de contrôle « ") + Fichier +
+             QStringLiteral(" » est occupé par un autre programme.")},
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        ReinitialiserReseau();
+        Detenteur.reset();
+        QFile::remove(Fichier);
+        C.Preparer();
+        QString Montre;
+        const int Code = Executer([&] {
+            auto* Boite = qobject_cast<TZokMessageForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(Boite, nullptr);
+            Montre = Boite->Message->Caption();
+            Boite->Bouton(bmOK)->Click();
+        });
+        EXPECT_EQ(Code, SortieEchecReseau);
+        EXPECT_EQ(Montre, C.Message);
+    }
+}
+
+// With nobody to answer it, the message of a failed start goes to standard
+// error and the run ends at once, without a box waiting for ever.
+TEST_F(CorpsDuProgramme, WithNobodyToAnswerAFailedStartPrintsItsMessageAndEndsAtOnce)
+{
+    TypeEntete Annonce{2, 2, 3, 0, 3, {}};
+    ASSERT_TRUE(test::EcrireFichier(Dossier.filePath(QStringLiteral("Orvane.Aut")),
+                                    QByteArray(reinterpret_cast<const char*>(&Annonce), sizeof Annonce)));
+    const platform::FonctionOperateurPresent Suites = platform::RemplacerOperateurPresent({});
+    QTimer Garde;
+    Garde.setSingleShot(true);
+    QObject::connect(&Garde, &QTimer::timeout, [] {
+        ADD_FAILURE() << "a box waits for an answer";
+        if (QWidget* Modale = QApplication::activeModalWidget())
+            Modale->close();
+    });
+    Garde.start(5000);
+    testing::internal::CaptureStderr();
+    const int Code = ServirCommeSeuleCopie(Executable);
+    const std::string Sortie = testing::internal::GetCapturedStderr();
+    platform::RemplacerOperateurPresent(Suites);
+    EXPECT_TRUE(Garde.isActive());
+    EXPECT_EQ(Code, SortieEchecReseau);
+    const std::string Ligne = ("ServeurOrvane: Le fichier de contrôle « " +
+                               Dossier.filePath(QStringLiteral("Orvane.Aut")) + " » est endommagé : ")
+                                  .toStdString();
+    EXPECT_EQ(Sortie.find(Ligne), 0u) << Sortie;
+    EXPECT_EQ(EcranAccueil, nullptr);
 }
 
 } // namespace

@@ -55,7 +55,9 @@ std::vector<TypeConnexion> ConnexionsDe(const QByteArray& Octets)
     return Connexions;
 }
 
-class ServeurBoutEnBout : public testing::Test {
+// The program copied into a scratch directory, and the processes a test
+// starts beside it, which end with the test.
+class CopieDuProgramme : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -69,7 +71,6 @@ protected:
         Runtime = Dossier.filePath(QStringLiteral("run"));
         ASSERT_TRUE(QDir().mkpath(Runtime));
         ::chmod(QFile::encodeName(Runtime).constData(), 0700);
-        DemarrerXvfb();
     }
 
     void TearDown() override
@@ -91,25 +92,6 @@ protected:
                     std::fprintf(stderr, "--- %s:\n%s\n", qPrintable(P->program()), Sortie.constData());
             }
         }
-    }
-
-    void DemarrerXvfb()
-    {
-        // Xvfb picks a free display itself and writes its number on fd 1.
-        QProcess* X = Lancer(QStringLiteral("Xvfb"),
-                             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("1024x768x24")},
-                             QProcessEnvironment::systemEnvironment(), QProcess::SeparateChannels);
-        ASSERT_TRUE(X->waitForStarted(10000)) << "Xvfb cannot be started: it comes with scripts/install-deps";
-        QByteArray Numero;
-        QDeadlineTimer Limite(20000);
-        while (!Numero.contains('\n') && !Limite.hasExpired() && X->state() == QProcess::Running) {
-            X->waitForReadyRead(200);
-            Numero += X->readAllStandardOutput();
-        }
-        ASSERT_TRUE(Numero.contains('\n')) << "Xvfb gave no display";
-        Affichage = QStringLiteral(":") + QString::fromLatin1(Numero.trimmed());
     }
 
     QProcess* Lancer(const QString& Chemin, const QStringList& Arguments, const QProcessEnvironment& Env,
@@ -134,17 +116,6 @@ protected:
         return Processus.back().get();
     }
 
-    QProcessEnvironment EnvServeur() const
-    {
-        QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
-        E.insert(QStringLiteral("DISPLAY"), Affichage);
-        E.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        E.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime);
-        E.insert(QStringLiteral("ORVANE_REGISTRY_MACHINE"), Dossier.filePath(QStringLiteral("serveur-machine.ini")));
-        E.insert(QStringLiteral("ORVANE_REGISTRY_USER"), Dossier.filePath(QStringLiteral("serveur-user.ini")));
-        return E;
-    }
-
     // A workstation is another machine: registry hives of its own, no
     // display needed.
     QProcessEnvironment EnvPoste() const
@@ -156,25 +127,10 @@ protected:
         return E;
     }
 
-    QProcess* LancerServeur() { return Lancer(Programme, {}, EnvServeur()); }
-
     QProcess* LancerPoste(const QStringList& Arguments)
     {
         return Lancer(QStringLiteral(ORVANE_TEST_PROGRAMS "/PosteReseau"),
                       QStringList{QStringLiteral("--dir"), Dossier.path()} + Arguments, EnvPoste());
-    }
-
-    // The windows shown on the display, one "id title" line each.
-    QStringList Fenetres(const char* Action = "lister")
-    {
-        QProcess P;
-        QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
-        E.insert(QStringLiteral("DISPLAY"), Affichage);
-        P.setProcessEnvironment(E);
-        P.start(QStringLiteral(ORVANE_TEST_PROGRAMS "/FenetresX"), {QString::fromLatin1(Action)});
-        P.waitForFinished(10000);
-        EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().constData();
-        return QString::fromUtf8(P.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     // Waits for a line of a process's output that starts with Debut.
@@ -194,6 +150,110 @@ protected:
         return {};
     }
 
+    template <typename Condition>
+    static bool Attendre(Condition C, int Ms)
+    {
+        QDeadlineTimer Limite(Ms);
+        while (!C()) {
+            if (Limite.hasExpired())
+                return false;
+            QThread::msleep(100);
+        }
+        return true;
+    }
+
+    // The server's environment: the scratch runtime directory and registry
+    // hives of its own.
+    QProcessEnvironment EnvServeur() const
+    {
+        QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
+        E.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime);
+        E.insert(QStringLiteral("ORVANE_REGISTRY_MACHINE"), Dossier.filePath(QStringLiteral("serveur-machine.ini")));
+        E.insert(QStringLiteral("ORVANE_REGISTRY_USER"), Dossier.filePath(QStringLiteral("serveur-user.ini")));
+        return E;
+    }
+
+    QByteArray LireControle() const
+    {
+        QFile F(ControlFile);
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    }
+
+    void EcrireControle(const QByteArray& Octets) const
+    {
+        QFile F(ControlFile);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(F.write(Octets), Octets.size());
+    }
+
+    // A control file without records, held by a workstation for longer than
+    // the server waits for it; its bytes.
+    QByteArray TenirUnFichierSansEnregistrement()
+    {
+        TypeEntete Entete{2, 2, 0, 0, 3, {}};
+        EcrireControle(QByteArray(reinterpret_cast<const char*>(&Entete), sizeof Entete));
+        QProcess* Verrou = LancerPoste({QStringLiteral("--tenir"), QStringLiteral("60000")});
+        EXPECT_FALSE(AttendreLigne(Verrou, QStringLiteral("verrou"), 20000).isEmpty());
+        return LireControle();
+    }
+
+    QTemporaryDir Dossier;
+    QString Programme;
+    QString ControlFile;
+    QString Runtime;
+    std::vector<std::unique_ptr<QProcess>> Processus;
+};
+
+// The server on a real X server (Xvfb), where an operator could answer it.
+class ServeurBoutEnBout : public CopieDuProgramme {
+protected:
+    void SetUp() override
+    {
+        CopieDuProgramme::SetUp();
+        if (!HasFatalFailure())
+            DemarrerXvfb();
+    }
+
+    void DemarrerXvfb()
+    {
+        // Xvfb picks a free display itself and writes its number on fd 1.
+        QProcess* X = Lancer(QStringLiteral("Xvfb"),
+                             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("1024x768x24")},
+                             QProcessEnvironment::systemEnvironment(), QProcess::SeparateChannels);
+        ASSERT_TRUE(X->waitForStarted(10000)) << "Xvfb cannot be started: it comes with scripts/install-deps";
+        QByteArray Numero;
+        QDeadlineTimer Limite(20000);
+        while (!Numero.contains('\n') && !Limite.hasExpired() && X->state() == QProcess::Running) {
+            X->waitForReadyRead(200);
+            Numero += X->readAllStandardOutput();
+        }
+        ASSERT_TRUE(Numero.contains('\n')) << "Xvfb gave no display";
+        Affichage = QStringLiteral(":") + QString::fromLatin1(Numero.trimmed());
+    }
+
+    QProcess* LancerServeur()
+    {
+        QProcessEnvironment E = EnvServeur();
+        E.insert(QStringLiteral("DISPLAY"), Affichage);
+        E.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return Lancer(Programme, {}, E);
+    }
+
+    // The windows shown on the display, one "id title" line each.
+    QStringList Fenetres(const char* Action = "lister")
+    {
+        QProcess P;
+        QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
+        E.insert(QStringLiteral("DISPLAY"), Affichage);
+        P.setProcessEnvironment(E);
+        P.start(QStringLiteral(ORVANE_TEST_PROGRAMS "/FenetresX"), {QString::fromLatin1(Action)});
+        P.waitForFinished(10000);
+        EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().constData();
+        return QString::fromUtf8(P.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     // Asks every window shown to close, once a second, until the program
     // has ended, as an operator clicks again: a close that the program
     // refuses shows a message box, which the next request dismisses.
@@ -207,24 +267,7 @@ protected:
             Ms);
     }
 
-    template <typename Condition>
-    static bool Attendre(Condition C, int Ms)
-    {
-        QDeadlineTimer Limite(Ms);
-        while (!C()) {
-            if (Limite.hasExpired())
-                return false;
-            QThread::msleep(100);
-        }
-        return true;
-    }
-
-    QTemporaryDir Dossier;
-    QString Programme;
-    QString ControlFile;
-    QString Runtime;
     QString Affichage;
-    std::vector<std::unique_ptr<QProcess>> Processus;
 };
 
 TEST_F(ServeurBoutEnBout, AnswersAWorkstationOnceAPassAndRunsOncePerDesktop)
@@ -285,22 +328,8 @@ TEST_F(ServeurBoutEnBout, AnswersAWorkstationOnceAPassAndRunsOncePerDesktop)
 
 TEST_F(ServeurBoutEnBout, ControlFileThatStaysLockedIsReportedAndFailsTheRun)
 {
-    // An empty control file held by a workstation for longer than the
-    // server waits for it.
-    TypeEntete Entete{2, 2, 0, 0, 3, {}};
-    {
-        QFile F(ControlFile);
-        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-        F.write(reinterpret_cast<const char*>(&Entete), sizeof Entete);
-    }
-    QProcess* Verrou = LancerPoste({QStringLiteral("--tenir"), QStringLiteral("60000")});
-    ASSERT_FALSE(AttendreLigne(Verrou, QStringLiteral("verrou"), 20000).isEmpty());
-    QByteArray Avant;
-    {
-        QFile F(ControlFile);
-        ASSERT_TRUE(F.open(QIODevice::ReadOnly));
-        Avant = F.readAll();
-    }
+    const QByteArray Avant = TenirUnFichierSansEnregistrement();
+    ASSERT_FALSE(HasFailure());
 
     QProcess* Serveur = LancerServeur();
     ASSERT_TRUE(Serveur->waitForStarted(10000));
@@ -322,9 +351,73 @@ TEST_F(ServeurBoutEnBout, ControlFileThatStaysLockedIsReportedAndFailsTheRun)
     EXPECT_EQ(Serveur->exitCode(), SortieEchecReseau);
 
     // Nothing was written while the server waited or after it gave up.
-    QFile F(ControlFile);
-    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
-    EXPECT_EQ(F.readAll(), Avant);
+    EXPECT_EQ(LireControle(), Avant);
+}
+
+// Run headless, as ./scripts/run does without a display: nobody can answer
+// a box there.
+class ServeurSansEcran : public CopieDuProgramme {
+protected:
+    QProcess* LancerServeur()
+    {
+        QProcessEnvironment E = EnvServeur();
+        E.remove(QStringLiteral("DISPLAY"));
+        E.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        E.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return Lancer(Programme, {}, E);
+    }
+
+    // Runs the server to its end, which must come within Ms; its standard
+    // error.
+    QString ExecuterJusquALaFin(int Ms)
+    {
+        QProcess* Serveur = LancerServeur();
+        EXPECT_TRUE(Serveur->waitForFinished(Ms)) << "the server is still running";
+        EXPECT_EQ(Serveur->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Serveur->exitCode(), SortieEchecReseau);
+        return QString::fromUtf8(Serveur->readAllStandardError());
+    }
+
+    QString Fichier() const { return QStringLiteral("Le fichier de contrôle « ") + ControlFile + QStringLiteral(" »"); }
+};
+
+TEST_F(ServeurSansEcran, ADamagedControlFileIsToldOnStandardErrorAndEndsTheRunAtOnce)
+{
+    TypeEntete Entete{2, 2, 3, 0, 3, {}};
+    const QByteArray Octets = QByteArray(reinterpret_cast<const char*>(&Entete), sizeof Entete) + QByteArray(53, 'u');
+    EcrireControle(Octets);
+    const QString Erreur = ExecuterJusquALaFin(10000);
+    EXPECT_TRUE(Erreur.contains("ServeurOrvane: " + Fichier() +
+                                " est endommagé : son en-tête annonce plus d'enregistrements qu'il n'en contient."))
+        << Erreur.toStdString();
+    EXPECT_EQ(LireControle(), Octets);
+}
+
+TEST_F(ServeurSansEcran, AControlFileHeldPastTheWaitIsToldOnStandardErrorAndEndsTheRun)
+{
+    const QByteArray Avant = TenirUnFichierSansEnregistrement();
+    ASSERT_FALSE(HasFailure());
+
+    // The open waits 10 s for the file, then the run ends.
+    const QString Erreur = ExecuterJusquALaFin(25000);
+    EXPECT_TRUE(Erreur.contains("ServeurOrvane: " + Fichier() + " est occupé par un autre programme."))
+        << Erreur.toStdString();
+    EXPECT_EQ(LireControle(), Avant);
+}
+
+TEST_F(ServeurSansEcran, AnEmptyControlFileIsWrittenAsANewOneAndTheServerRuns)
+{
+    // What a client's interrupted creation leaves.
+    EcrireControle(QByteArray());
+    QProcess* Serveur = LancerServeur();
+    ASSERT_TRUE(Serveur->waitForStarted(10000));
+    ASSERT_TRUE(Attendre([&] { return LireControle().size() == 166; }, 20000))
+        << Serveur->readAllStandardError().constData();
+    const QByteArray Octets = LireControle();
+    const std::uint8_t EnTete[10] = {2, 0, 2, 0, 1, 0, 0, 0, 3, 0};
+    EXPECT_EQ(Octets.left(10), QByteArray(reinterpret_cast<const char*>(EnTete), 10));
+    EXPECT_EQ(Octets.mid(145, 4), QByteArray("\x03QRV", 4));
+    EXPECT_FALSE(Serveur->waitForFinished(1000)) << "the server runs on";
 }
 
 } // namespace

@@ -54,4 +54,19 @@ QString RuchesTemporaires::Chemin(const QString& nom) const
     return dossier_.filePath(nom);
 }
 
+AppelsTemporaires::AppelsTemporaires(platform::AppelsSysteme appels)
+    : avant_(platform::RemplacerAppelsSysteme(std::move(appels)))
+{
+}
+
+AppelsTemporaires::~AppelsTemporaires()
+{
+    platform::RemplacerAppelsSysteme(std::move(avant_));
+}
+
+QString CheminDuDescripteur(int descripteur)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + QString::number(descripteur));
+}
+
 } // namespace orvane::test

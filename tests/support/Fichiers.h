@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "platform/FichierVerrouille.h"
+
 namespace orvane::test {
 
 // Whole-file helpers for fixtures. Reading a missing file gives an empty
@@ -31,5 +33,21 @@ private:
     QByteArray machineAvant_;
     QByteArray utilisateurAvant_;
 };
+
+// Puts system calls of the locked files in place for the life of the object
+// (see platform::RemplacerAppelsSysteme), then the ones it found.
+class AppelsTemporaires {
+public:
+    explicit AppelsTemporaires(platform::AppelsSysteme appels);
+    ~AppelsTemporaires();
+    AppelsTemporaires(const AppelsTemporaires&) = delete;
+    AppelsTemporaires& operator=(const AppelsTemporaires&) = delete;
+
+private:
+    platform::AppelsSysteme avant_;
+};
+
+// The path that a descriptor of this process names; empty when none.
+QString CheminDuDescripteur(int descripteur);
 
 } // namespace orvane::test
