@@ -4,6 +4,7 @@
 
 #include "components/Vclliste.h"
 
+#include "components/Saisies.h"
 #include "components/Vclfanto.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -446,6 +448,133 @@ TEST(BouclesDEdition, UnClicSurLaLigneDeCreationEtUnDoubleClicSurUneLigne)
     EXPECT_EQ(banc.script.Appels[0].Mode, AvecModification);
     EXPECT_EQ(banc.Nombre("Modification"), 1);
     EXPECT_EQ(banc.Nombre("DblClick"), 1);
+    AuRepos(banc.liste);
+}
+
+// ---------------------------------------------------------------------------
+// The loops with the real cell editor
+
+namespace {
+
+// Plays one step on each edit's field as it opens; the watchdog fails the
+// test and ends the open edit instead of hanging.
+class PiloteDeChamps {
+public:
+    explicit PiloteDeChamps(std::vector<std::function<void(TChampsSaisieSimple*)>> etapes)
+        : etapes_(etapes.begin(), etapes.end())
+    {
+        tic_.setInterval(5);
+        QObject::connect(&tic_, &QTimer::timeout, [this] {
+            if (ChampSaisie == nullptr || ChampSaisie == dernier_ || etapes_.empty())
+                return;
+            dernier_ = ChampSaisie;
+            const auto etape = etapes_.front();
+            etapes_.pop_front();
+            etape(ChampSaisie);
+        });
+        tic_.start();
+        garde_.setSingleShot(true);
+        QObject::connect(&garde_, &QTimer::timeout, [this] {
+            ADD_FAILURE() << "an edit was still open with " << etapes_.size() << " steps left";
+            etapes_.clear();
+            if (ChampSaisie != nullptr)
+                ChampSaisie->AjouterEtat(SaisieNonValidee);
+        });
+        garde_.start(5000);
+    }
+    bool Termine() const { return etapes_.empty(); }
+
+private:
+    std::deque<std::function<void(TChampsSaisieSimple*)>> etapes_;
+    QPointer<TChampsSaisieSimple> dernier_;
+    QTimer tic_;
+    QTimer garde_;
+};
+
+std::function<void(TChampsSaisieSimple*)> Saisie(const QString& texte, int touche)
+{
+    return [texte, touche](TChampsSaisieSimple* champ) {
+        const auto poster = [champ](int code, const QString& t) {
+            QCoreApplication::postEvent(champ, new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier, t));
+            QCoreApplication::postEvent(champ, new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier, t));
+        };
+        for (QChar c : texte)
+            poster(c.toUpper().unicode(), QString(c));
+        poster(touche, touche == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r"));
+    };
+}
+
+} // namespace
+
+// As the user administration edits: each edit procedure opens the editor on
+// its cell and goes on while the user validates.
+TEST(BouclesDEdition, AvecLEditeurDeCellules)
+{
+    Banc banc({0, 1, 2, 3});
+    std::vector<std::string> saisis;
+    const TColumnEditProc saisir = [&](TZokCustomList* l, std::int32_t col, std::int32_t row, std::int32_t&,
+                                       bool& continuer) {
+        EXPECT_TRUE(l->Editing());
+        QString texte;
+        if (SaisirCellule(l, 0, col, row, 20, false, true, texte))
+            saisis.push_back(std::to_string(col) + "," + std::to_string(row) + " " + texte.toStdString());
+        else
+            continuer = false;
+    };
+    for (std::int32_t id : {1, 2})
+        const_cast<TListColumn*>(banc.liste.Column(id))->EditProc = saisir;
+    banc.liste.show();
+    banc.liste.activateWindow();
+    ASSERT_TRUE(Attendre([&] { return banc.liste.isActiveWindow(); }));
+
+    {
+        PiloteDeChamps pilote({Saisie(QStringLiteral("dupont"), Qt::Key_Return),
+                               Saisie(QStringLiteral("jean"), Qt::Key_Return), Saisie({}, Qt::Key_Escape)});
+        banc.Creer();
+        EXPECT_TRUE(pilote.Termine());
+    }
+    EXPECT_EQ(saisis, (std::vector<std::string>{"0,1 dupont", "1,1 jean"}));
+    EXPECT_EQ(ChampSaisie, nullptr);
+    AuRepos(banc.liste);
+
+    // A press on the list closes the open edit as Enter would; it starts
+    // nothing else.
+    saisis.clear();
+    banc.journal.clear();
+    {
+        QWidget* client = banc.liste.Client();
+        const QPoint ailleurs = banc.Centre(3, 5);
+        const auto appuyer = [client, ailleurs](TChampsSaisieSimple* champ) {
+            QCoreApplication::postEvent(champ, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+            for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QCoreApplication::postEvent(client, new QMouseEvent(type, QPointF(ailleurs),
+                                                                    QPointF(client->mapToGlobal(ailleurs)),
+                                                                    Qt::LeftButton,
+                                                                    type == QEvent::MouseButtonPress
+                                                                        ? Qt::MouseButtons(Qt::LeftButton)
+                                                                        : Qt::MouseButtons(Qt::NoButton),
+                                                                    Qt::NoModifier));
+            }
+        };
+        PiloteDeChamps pilote({appuyer, Saisie({}, Qt::Key_Escape)});
+        banc.Creer();
+        EXPECT_TRUE(pilote.Termine());
+    }
+    EXPECT_EQ(saisis, (std::vector<std::string>{"0,1 a"}));
+    EXPECT_EQ(banc.Nombre("Click"), 0);
+    EXPECT_EQ(banc.liste.SelectionCount(), 0);
+    AuRepos(banc.liste);
+
+    saisis.clear();
+    banc.liste.AddToSelection(2);
+    {
+        PiloteDeChamps pilote({Saisie(QStringLiteral("x"), Qt::Key_Return), Saisie({}, Qt::Key_Escape)});
+        banc.Modifier(1, 3);
+        EXPECT_TRUE(pilote.Termine());
+    }
+    EXPECT_EQ(saisis, (std::vector<std::string>{"1,3 x"}));
+    EXPECT_EQ(SelectionDe(banc.liste), (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(banc.liste.Current(), (TListCoord{1, 4}));
     AuRepos(banc.liste);
 }
 
