@@ -7,6 +7,12 @@
 // The peer is what a Qt developer would reach for: a QTableView over a
 // QAbstractTableModel of the same records, painting the same page.
 //
+// The input must cost what the visible rows cost too: a key of a keyboard
+// walk (Page Down to the end and back), a click, a Shift click over ten rows
+// near the end and a move of a deletion drag, on 100 and on 1,000,000 rows.
+// A Shift click from the first row to the last puts every row in the
+// selection, so that one is timed per row.
+//
 // Run: bench/rowlist (the offscreen platform is used unless another is set).
 // The ratios are printed after the timings.
 
@@ -20,6 +26,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -28,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace orvane;
@@ -147,6 +156,155 @@ void BM_Liste(benchmark::State& etat)
     QImage image(liste->size(), QImage::Format_ARGB32_Premultiplied);
     Peindre(*liste, image, etat);
 }
+
+// --- Input ------------------------------------------------------------------
+
+void Touche(QWidget& cible, int touche)
+{
+    QKeyEvent appui(QEvent::KeyPress, touche, Qt::NoModifier);
+    QCoreApplication::sendEvent(&cible, &appui);
+}
+
+void Souris(TZokCustomList& liste, QEvent::Type type, QPoint p, Qt::MouseButtons boutons,
+            Qt::KeyboardModifiers touches = Qt::NoModifier)
+{
+    QWidget* client = liste.Client();
+    const Qt::MouseButton bouton = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent evenement(type, QPointF(p), QPointF(client->mapToGlobal(p)), bouton, boutons, touches);
+    QCoreApplication::sendEvent(client, &evenement);
+}
+
+void Cliquer(TZokCustomList& liste, QPoint p, Qt::KeyboardModifiers touches = Qt::NoModifier)
+{
+    Souris(liste, QEvent::MouseButtonPress, p, Qt::LeftButton, touches);
+    Souris(liste, QEvent::MouseButtonRelease, p, Qt::NoButton, touches);
+}
+
+// The middle of a data row shown at the bottom of the list, `depuisLeBas`
+// rows up from the last one.
+QPoint LigneDuBas(const TZokCustomList& liste, int depuisLeBas)
+{
+    const platform::TRect r = liste.CellRect(1, liste.RowCount() - 1 - depuisLeBas);
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+// One key per iteration, Page Down until the last row, then Page Up until
+// the first, and again.
+void BM_MarcheAuClavier(benchmark::State& etat)
+{
+    Table& table = TableDe(static_cast<int>(etat.range(0)));
+    auto liste = ListeSur(table);
+    liste->AddToSelection(1);
+    bool descend = true;
+    for (auto _ : etat) {
+        Touche(*liste, descend ? Qt::Key_PageDown : Qt::Key_PageUp);
+        const std::int32_t ligne = liste->SelectedRow(1);
+        if (ligne == liste->RowCount() - 1 || ligne == 1)
+            descend = ligne == 1;
+    }
+    QCoreApplication::processEvents();
+}
+
+// A plain click on one of two rows near the end, in turn.
+void BM_Clic(benchmark::State& etat)
+{
+    Table& table = TableDe(static_cast<int>(etat.range(0)));
+    auto liste = ListeSur(table);
+    liste->ScrollByBar(1, SB_BOTTOM, 0);
+    const QPoint lignes[2] = {LigneDuBas(*liste, 12), LigneDuBas(*liste, 2)};
+    int n = 0;
+    for (auto _ : etat)
+        Cliquer(*liste, lignes[n++ % 2]);
+    QCoreApplication::processEvents();
+}
+
+// A click, then a Shift click ten rows further down, near the end.
+void BM_ShiftClicDixLignes(benchmark::State& etat)
+{
+    Table& table = TableDe(static_cast<int>(etat.range(0)));
+    auto liste = ListeSur(table);
+    liste->ScrollByBar(1, SB_BOTTOM, 0);
+    const QPoint haut = LigneDuBas(*liste, 12);
+    const QPoint bas = LigneDuBas(*liste, 2);
+    for (auto _ : etat) {
+        Cliquer(*liste, haut);
+        Cliquer(*liste, bas, Qt::ShiftModifier);
+    }
+    QCoreApplication::processEvents();
+}
+
+// The first row selected, then a Shift click on the last: every row of the
+// list goes into the selection. Timed per row selected.
+void BM_ShiftClicToutes(benchmark::State& etat)
+{
+    Table& table = TableDe(static_cast<int>(etat.range(0)));
+    auto liste = ListeSur(table);
+    liste->ScrollByBar(1, SB_BOTTOM, 0);
+    const QPoint derniere = LigneDuBas(*liste, 0);
+    for (auto _ : etat) {
+        etat.PauseTiming();
+        liste->ResetSelection();
+        liste->AddToSelection(1);
+        etat.ResumeTiming();
+        Cliquer(*liste, derniere, Qt::ShiftModifier);
+    }
+    etat.SetItemsProcessed(etat.iterations() * etat.range(0));
+    QCoreApplication::processEvents();
+}
+
+// A plain click near the end while every row is selected: the old
+// selection is repainted where it shows, not walked.
+void BM_ClicSurToutes(benchmark::State& etat)
+{
+    Table& table = TableDe(static_cast<int>(etat.range(0)));
+    auto liste = ListeSur(table);
+    liste->ScrollByBar(1, SB_BOTTOM, 0);
+    const QPoint derniere = LigneDuBas(*liste, 0);
+    const QPoint ligne = LigneDuBas(*liste, 3);
+    for (auto _ : etat) {
+        etat.PauseTiming();
+        liste->ResetSelection();
+        liste->AddToSelection(1);
+        Cliquer(*liste, derniere, Qt::ShiftModifier);
+        etat.ResumeTiming();
+        Cliquer(*liste, ligne);
+    }
+    QCoreApplication::processEvents();
+}
+
+// The moves of a deletion drag over the list, the ghost following.
+void BM_MouvementDeGlissement(benchmark::State& etat)
+{
+    Table& table = TableDe(static_cast<int>(etat.range(0)));
+    auto liste = ListeSur(table);
+    liste->SetZokOptions(AvecMultiSelec | AvecSuppression);
+    liste->ScrollByBar(1, SB_BOTTOM, 0);
+    const QPoint depart = LigneDuBas(*liste, 5);
+    Souris(*liste, QEvent::MouseButtonPress, depart, Qt::LeftButton);
+    Souris(*liste, QEvent::MouseMove, depart + QPoint(0, 20), Qt::LeftButton);
+    if (!liste->GhostDragging())
+        etat.SkipWithError("the drag did not start");
+    int n = 0;
+    for (auto _ : etat)
+        Souris(*liste, QEvent::MouseMove, depart + QPoint(n++ % 40, 30), Qt::LeftButton);
+    Souris(*liste, QEvent::MouseButtonRelease, depart, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+void ArgumentsEntree(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"lignes"});
+    for (int lignes : {100, 1'000'000})
+        b->Args({lignes});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_MarcheAuClavier)->Apply(ArgumentsEntree);
+BENCHMARK(BM_Clic)->Apply(ArgumentsEntree);
+BENCHMARK(BM_ClicSurToutes)->Apply(ArgumentsEntree);
+BENCHMARK(BM_ShiftClicDixLignes)->Apply(ArgumentsEntree);
+BENCHMARK(BM_MouvementDeGlissement)->Apply(ArgumentsEntree);
+BENCHMARK(BM_ShiftClicToutes)->Apply(ArgumentsEntree)->Unit(benchmark::kMillisecond);
 
 // --- The peer: QTableView over a model of the same records ------------------
 
@@ -274,6 +432,27 @@ int main(int argc, char** argv)
             std::printf("  row list / QTableView, %7d rows, %-6s: %.2f\n", lignes, ou,
                         rapport(temps("BM_Liste", lignes, bas), temps("BM_QTableView", lignes, bas)));
     }
+    const auto entree = [&](const char* banc, int lignes) {
+        const std::string nom = std::string(banc) + "/lignes:" + std::to_string(lignes);
+        if (const auto m = rapporteur.Medianes.find(nom); m != rapporteur.Medianes.end())
+            return m->second;
+        const auto it = rapporteur.Temps.find(nom);
+        return it == rapporteur.Temps.end() ? 0.0 : it->second;
+    };
+    const std::pair<const char*, const char*> entrees[] = {
+        {"BM_MarcheAuClavier", "a key of the Page Down / Page Up walk"},
+        {"BM_Clic", "a click"},
+        {"BM_ClicSurToutes", "a click with every row selected"},
+        {"BM_ShiftClicDixLignes", "a click and a Shift click over 10 rows"},
+        {"BM_MouvementDeGlissement", "a move of a deletion drag"},
+    };
+    for (const auto& [banc, quoi] : entrees)
+        std::printf("  row list input, 1,000,000 / 100 rows, %s: %.2f\n", quoi,
+                    rapport(entree(banc, 1'000'000), entree(banc, 100)));
+    const double toutes = entree("BM_ShiftClicToutes", 1'000'000);
+    std::printf("  row list input, a Shift click over all 1,000,000 rows: %.1f ms (%.1f ns a row); "
+                "per row against 100 rows: %.2f\n",
+                toutes, toutes * 1e6 / 1'000'000, rapport(toutes / 1'000'000, entree("BM_ShiftClicToutes", 100) / 100));
     benchmark::Shutdown();
     return 0;
 }

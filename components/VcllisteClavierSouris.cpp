@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -270,7 +271,7 @@ void TZokCustomList::finirDeplacementClavier(TListCoord nouveauCourant, TListCoo
     if (nouveauCoin != topLeft_)
         SetTopLeft(nouveauCoin.X, nouveauCoin.Y);
     geometrie::ClampCell(nouveauCourant, fixedCols_, fixedRows_, colCount_ - 1, rowCount_ - 1);
-    if (nouveauCourant.X != current_.X || (nouveauCourant.Y != current_.Y && !CanEdit()))
+    if (colCount_ > 0 && (nouveauCourant.X != current_.X || (nouveauCourant.Y != current_.Y && !CanEdit())))
         FocusCell(nouveauCourant.X, nouveauCourant.Y, deplacerAncre);
     if (isVisible() && isEnabled())
         setFocus(Qt::OtherFocusReason);
@@ -314,6 +315,9 @@ void TZokCustomList::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
     const TListCoord cellule = CellAtPoint(X, Y);
     bool deplacementCommence = false;
+    // The loops run the owner's edit procedures, which may close the form
+    // and free the list.
+    const QPointer<TZokCustomList> vivante(this);
     if (Button == mbLeft) {
         TListDrawInfo fixe;
         geometrie::SizingStateAt(Forme(), X, Y, ClientWidth(), ClientHeight(), listState_, sizingIndex_, sizingPos_,
@@ -330,9 +334,13 @@ void TZokCustomList::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
             if (!LigneSelectionnee(cellule.Y))
                 SelectRow(cellule);
             RunModification(X, Y);
+            if (vivante == nullptr)
+                return;
         } else if (cellule.X < fixedCols_ || cellule.Y < fixedRows_) {
             if (LigneDeCreation(cellule.Y) && editable_) {
                 RunCreation(X, Y);
+                if (vivante == nullptr)
+                    return;
             } else {
                 if (cellule.X < fixedCols_ && cellule.Y >= fixedRows_ && options_.Contains(goRowMoving)) {
                     listState_ = lsRowMoving;
@@ -473,8 +481,9 @@ void TZokCustomList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         // Only a deletion or move press ends as a drop; anything else left a
         // stray drag state behind, which is dropped.
         if (actionMode_ == AvecSuppression || actionMode_ == AvecDeplacement) {
+            const QPointer<TZokCustomList> vivante(this);
             DragRelease(Button, Shift, X, Y);
-            if (OnMouseUp)
+            if (vivante != nullptr && OnMouseUp)
                 OnMouseUp(this, Button, Shift, X, Y);
             return;
         }
@@ -596,6 +605,7 @@ bool TZokCustomList::evenementSouris(QEvent* evenement)
     const TMouseButton bouton = BoutonSouris(souris->button());
     const TShiftState shift = EtatShift(souris->modifiers(), souris->buttons());
     const bool dehors = !Client()->rect().contains(point);
+    const QPointer<TZokCustomList> vivante(this);
     switch (evenement->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -615,7 +625,7 @@ bool TZokCustomList::evenementSouris(QEvent* evenement)
     case QEvent::MouseButtonRelease:
         if (captured_ || !dehors)
             SansTraverserLaBoucle("le relâchement", [&] { MouseUp(bouton, shift, point.x(), point.y()); });
-        if (souris->buttons() == Qt::NoButton)
+        if (vivante != nullptr && souris->buttons() == Qt::NoButton)
             captured_ = false;
         break;
     default:
@@ -631,9 +641,12 @@ bool TZokCustomList::evenementClavier(QKeyEvent* evenement)
     // Tab moves the focus on unless the list takes it.
     if (tabulation && !options_.Contains(goTabs))
         return false;
-    const bool toucheDeDialogue = touche == Qt::Key_Return || touche == Qt::Key_Enter || touche == Qt::Key_Escape;
-    // The form's default and cancel buttons see Enter and Escape first.
-    if (toucheDeDialogue && DistribuerToucheDialogue(window(), evenement))
+    const bool entree = touche == Qt::Key_Return || touche == Qt::Key_Enter;
+    const bool toucheDeDialogue = entree || touche == Qt::Key_Escape;
+    // The form's default and cancel buttons see Enter and Escape first,
+    // unless the list wants Enter itself (while it edits).
+    const bool voulue = entree && options_.Contains(goEditing);
+    if (toucheDeDialogue && !voulue && DistribuerToucheDialogue(window(), evenement))
         return true;
 
     std::uint16_t code = ToucheVirtuelle(touche);

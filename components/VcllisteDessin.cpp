@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace orvane {
@@ -60,11 +61,16 @@ void TZokCustomList::RepaintRows(const TypeLongset& rows)
         invaliderClient(geometrie::CellsScreenRect(forme, info, TListRect{0, row, colCount_ - 1, row}, true));
     };
     std::uint32_t i = 0;
-    // Rows above the scrolled ones (the last fixed row has data-row number 0).
-    for (; i < rows.Nombre && ligne(rows.Elements[i]) < topLeft_.Y; ++i) {
-        if (ligne(rows.Elements[i]) < fixedRows_)
-            repeindre(rows.Elements[i]);
+    // Of the rows above the scrolled ones only the last fixed row (data-row
+    // number 0) shows; those scrolled off the top are skipped by a search,
+    // not walked.
+    if (rows.Elements[0] == 0 && fixedRows_ > 0) {
+        repeindre(0);
+        i = 1;
     }
+    const std::int64_t premiere = std::int64_t{topLeft_.Y} - fixedRows_ + 1;
+    if (premiere > 1 && premiere <= std::numeric_limits<std::uint32_t>::max())
+        i = std::max(i, PositionDansLongset(static_cast<std::uint32_t>(premiere), rows) - 1);
     for (; i < rows.Nombre && ligne(rows.Elements[i]) <= static_cast<std::int64_t>(info.LastFullRow) + 1; ++i)
         repeindre(rows.Elements[i]);
 }

@@ -12,13 +12,6 @@
 using namespace orvane;
 using namespace orvane::essai;
 
-namespace {
-
-using Lignes = std::vector<std::int32_t>;
-using Journal = std::vector<std::string>;
-
-} // namespace
-
 // One key, in full: the class library's key-down, the selection, the
 // current cell (its notifications), then the typed character.
 TEST(ListeClavier, UneToucheDansLOrdre)
@@ -161,6 +154,30 @@ TEST(ListeClavier, Echap)
     banc.Touche(Qt::Key_Escape);
     EXPECT_EQ(banc.Nombre("SurSelection"), 1);
     EXPECT_EQ(echapsDeLaFiche, 2);
+    banc.liste.setParent(nullptr);
+}
+
+// The form's cancel and default buttons take Escape and Enter before the
+// list sees them.
+TEST(ListeClavier, LesBoutonsDeLaFichePassentDAbord)
+{
+    QWidget fiche;
+    Banc banc;
+    banc.liste.setParent(&fiche);
+    auto* annuler = new TZokSpeedButton(&fiche);
+    annuler->SetCancel(true);
+    auto* ok = new TZokSpeedButton(&fiche);
+    ok->SetDefault(true);
+    int clics = 0;
+    annuler->OnClick = [&](QObject*) { ++clics; };
+    ok->OnClick = [&](QObject*) { ++clics; };
+    fiche.show();
+    banc.liste.SetZokOptions(AvecMultiSelec | AvecCreation);
+    banc.journal.clear();
+    banc.Touche(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    banc.Touche(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(clics, 2);
+    EXPECT_EQ(banc.Seulement({"OnKeyDown", "OnKeyPress", "SurSelection"}), Journal{});
     banc.liste.setParent(nullptr);
 }
 

@@ -5,6 +5,7 @@
 // events sent to it as Qt would deliver them.
 
 #include "components/Vclliste.h"
+#include "support/Attente.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QThread>
 #include <QWheelEvent>
 
 #include <functional>
@@ -22,32 +22,23 @@
 
 namespace orvane::essai {
 
-inline bool Attendre(const std::function<bool()>& condition, int ms = 3000)
-{
-    QElapsedTimer chrono;
-    chrono.start();
-    while (chrono.elapsed() < ms) {
-        QCoreApplication::processEvents();
-        if (condition())
-            return true;
-        QThread::msleep(2);
-    }
-    return condition();
-}
+using test::Attendre;
+
+using Lignes = std::vector<std::int32_t>;
+using Journal = std::vector<std::string>;
 
 // Lets the loop run for a while, whatever happens.
 inline void Patienter(int ms)
 {
-    Attendre([] { return false; }, ms);
+    QElapsedTimer chrono;
+    chrono.start();
+    Attendre([&] { return chrono.elapsed() >= ms; });
 }
 
 // Opens the protected parts the tests set up or look at.
 class ListeEntree : public TZokStringList {
 public:
     using TZokStringList::TZokStringList;
-    using TZokCustomList::ExtendRowSelection;
-    using TZokCustomList::SelectRow;
-    using TZokCustomList::ToggleRowSelection;
     void Editer(bool oui) { editing_ = oui; }
     void Mode(TZokOptions mode) { actionMode_ = mode; }
 };
@@ -115,6 +106,7 @@ struct Banc {
         liste.OnMouseDown = [this](QObject*, TMouseButton b, TShiftState, int x, int y) {
             Noter("OnMouseDown " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
         };
+        liste.OnMouseMove = [this](QObject*, TShiftState, int, int) { Noter("OnMouseMove"); };
         liste.OnMouseUp = [this](QObject*, TMouseButton b, TShiftState, int, int) {
             Noter("OnMouseUp " + std::to_string(b));
         };

@@ -9,18 +9,13 @@
 #include "components/Vclfanto.h"
 
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 
 using namespace orvane;
 using namespace orvane::essai;
-
-namespace {
-
-using Lignes = std::vector<std::int32_t>;
-using Journal = std::vector<std::string>;
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Presses on data rows and the selection
@@ -93,6 +88,37 @@ TEST(ListeSouris, LesCasDeSelection)
     }
 }
 
+// A selection change repaints the rows whose state changed and that show,
+// each over the whole width; the selected rows off screen cost nothing.
+TEST(ListeSouris, UnClicNeRepeintQueLesLignesEnCause)
+{
+    Banc banc(1000);
+    banc.liste.SetTopLeft(1, 500);
+    banc.Selectionner({2, 501, 503, 900});
+    struct Peintures : QObject {
+        QRegion zone;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                zone += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } peintures;
+    Patienter(50);
+    banc.liste.Client()->installEventFilter(&peintures);
+    banc.Cliquer(banc.Centre(2, 505));
+    ASSERT_TRUE(Attendre([&] { return !peintures.zone.isEmpty(); }));
+    Patienter(20);
+    for (const std::int32_t ligne : {501, 503, 505}) {
+        EXPECT_TRUE(peintures.zone.contains(banc.Centre(1, ligne))) << ligne;
+        EXPECT_TRUE(peintures.zone.contains(banc.Centre(4, ligne))) << ligne;
+        EXPECT_TRUE(peintures.zone.contains(banc.Centre(0, ligne))) << ligne << ": the whole width";
+    }
+    for (const std::int32_t ligne : {500, 502, 504, 506})
+        EXPECT_FALSE(peintures.zone.contains(banc.Centre(2, ligne))) << ligne;
+    EXPECT_FALSE(peintures.zone.contains(QPoint(5, 5))) << "the header row";
+}
+
 // Selected rows the owner has since removed do not stretch a Shift click's
 // range past the last row, however far they lie.
 TEST(ListeSouris, ShiftCliqueNeDepassePasLesLignes)
@@ -118,6 +144,36 @@ TEST(ListeSouris, UnAppuiHorsDesLignesNeFaitRien)
         banc.Cliquer(p);
         EXPECT_EQ(banc.Selection(), Lignes{2});
         EXPECT_EQ(banc.journal, Journal{"OnMouseUp 0"}) << "no selection, no OnClick, no OnMouseDown";
+    }
+}
+
+// The class library's capture: a press holds the mouse, and gives it up as
+// soon as the pointer leaves the cells with nothing under way. What follows
+// outside the list is then not the list's.
+TEST(ListeSouris, LaCaptureSePerdHorsDesCellules)
+{
+    {
+        Banc banc;
+        banc.Appuyer(banc.Centre(2, 2));
+        banc.Bouger(QPoint(-20, 40));
+        banc.Bouger(QPoint(-30, 40));
+        banc.Relacher(QPoint(-30, 40));
+        EXPECT_EQ(banc.Seulement({"OnMouse"}), (Journal{"OnMouseDown 0 " + std::to_string(banc.Centre(2, 2).x()) +
+                                                            "," + std::to_string(banc.Centre(2, 2).y()),
+                                                        "OnMouseMove"}));
+        // Back inside, the list has the mouse again.
+        banc.Bouger(banc.Centre(2, 3), Qt::NoButton);
+        EXPECT_EQ(banc.Nombre("OnMouseMove"), 2);
+    }
+    {
+        // A sizing keeps it: the release outside still ends the sizing.
+        Banc banc;
+        banc.liste.SetOptions(TListOptions(banc.liste.Options()).Include(goColSizing));
+        banc.Appuyer(QPoint(182, 10));
+        banc.Bouger(QPoint(400, 10));
+        banc.Relacher(QPoint(400, 10));
+        EXPECT_EQ(banc.liste.ListState(), lsNormal);
+        EXPECT_GT(banc.liste.ColWidths(2), 60);
     }
 }
 
@@ -221,6 +277,43 @@ TEST(ListeSouris, LeDoubleClicModifie)
     banc.DoubleCliquer(banc.Centre(2, 6));
     EXPECT_TRUE(editions.empty());
     EXPECT_EQ(banc.Selection(), Lignes{6});
+}
+
+// An edit procedure may close the form and free the list: the press that
+// started the loop touches nothing of it afterwards.
+TEST(ListeSouris, UneBoucleQuiLibereLaListe)
+{
+    for (const bool creation : {true, false}) {
+        auto* liste = new TZokStringList;
+        QPointer<TZokStringList> garde(liste);
+        const TColumnEditProc liberer = [&](TZokCustomList* l, std::int32_t, std::int32_t, std::int32_t&, bool&) {
+            delete l;
+        };
+        for (int i = 0; i < 3; ++i)
+            liste->AddColumn(QString::number(i + 1), 60, {}, {}, {}, liberer, {});
+        liste->SetFixedRows(2);
+        liste->SetZokOptions(AvecCreation | AvecModification);
+        liste->SetDataRowCount(5, 1);
+        liste->show();
+        ASSERT_TRUE(Attendre([&] { return liste->HandleAllocated(); }));
+        int appuis = 0;
+        liste->OnMouseDown = [&](QObject*, TMouseButton, TShiftState, int, int) { ++appuis; };
+        const platform::TRect r = liste->CellRect(1, creation ? 1 : 3);
+        const QPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QWidget* client = liste->Client();
+        const auto envoyer = [&](QEvent::Type type, Qt::MouseButtons boutons) {
+            QMouseEvent e(type, QPointF(p), QPointF(client->mapToGlobal(p)), Qt::LeftButton, boutons, Qt::NoModifier);
+            QApplication::sendEvent(client, &e);
+        };
+        if (!creation) {
+            envoyer(QEvent::MouseButtonPress, Qt::LeftButton);
+            envoyer(QEvent::MouseButtonRelease, Qt::NoButton);
+        }
+        envoyer(creation ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick, Qt::LeftButton);
+        EXPECT_TRUE(garde.isNull()) << creation;
+        EXPECT_EQ(appuis, creation ? 0 : 1) << "only the first press of the double click got through";
+        delete garde.data();
+    }
 }
 
 // ---------------------------------------------------------------------------
