@@ -104,8 +104,6 @@ TPasswordDlg::TPasswordDlg(QWidget* AOwner)
     auto* Etoiles = new StyleEtoiles;
     Etoiles->setParent(Password);
     Password->setStyle(Etoiles);
-    // Nothing typed there may leave the field: no copy, no drag.
-    Password->setContextMenuPolicy(Qt::NoContextMenu);
 
     OKBtn = CreerBouton(this, QStringLiteral("OK"), DessinerGlyphOK(), QRect(204, 102, 77, 27));
     OKBtn->setDefault(true);

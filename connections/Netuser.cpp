@@ -106,6 +106,11 @@ std::optional<QByteArray> AnsiExact(const QString& Texte)
     return Octets;
 }
 
+std::string_view Vue(const QByteArray& Octets)
+{
+    return {Octets.constData(), static_cast<std::size_t>(Octets.size())};
+}
+
 void MajusculesAscii(std::span<char> Texte)
 {
     for (char& C : Texte)
@@ -122,7 +127,7 @@ bool ChercherCodeSaisi(const QString& Code)
         AllerAuRecord(TableUtilisateurs, 0);
         return false;
     }
-    UtilisateurCourant().Code.Affecter(std::string_view(Octets->constData(), static_cast<std::size_t>(Octets->size())));
+    UtilisateurCourant().Code.Affecter(Vue(*Octets));
     ChercherCle(TableUtilisateurs, IndexCode);
     return StatutTable == StatutTrouve;
 }
@@ -229,11 +234,11 @@ TypeVerificationConnexion VerifierConnexion(const QString& Code, const QString& 
     if (Attendu.Vide())
         return TypeVerificationConnexion::Acceptee;
 
-    std::optional<QByteArray> Saisi = AnsiExact(MotDePasse);
+    const std::optional<QByteArray> Saisi = AnsiExact(MotDePasse);
     if (!Saisi)
         return TypeVerificationConnexion::MotDePasseIncorrect;
     ChaineCourte<12> Tape{};
-    Tape.Affecter(std::string_view(Saisi->constData(), static_cast<std::size_t>(Saisi->size())));
+    Tape.Affecter(Vue(*Saisi));
     MajusculesAscii({Tape.Caracteres, Tape.Taille()});
     return ComparaisonString(&Attendu, &Tape, 0) == 0 ? TypeVerificationConnexion::Acceptee
                                                       : TypeVerificationConnexion::MotDePasseIncorrect;

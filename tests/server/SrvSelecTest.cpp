@@ -6,12 +6,12 @@
 #include "components/Cellules.h"
 #include "components/VCLDialogue.h"
 #include "server/Controles.h"
+#include "support/Attente.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -185,11 +185,27 @@ void Activer(QWidget& W)
 {
     W.show();
     W.activateWindow();
-    QElapsedTimer Chrono;
-    Chrono.start();
-    while (!W.isActiveWindow() && Chrono.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(W.isActiveWindow()) << "the window did not become active";
+    ASSERT_TRUE(test::Attendre([&W] { return W.isActiveWindow(); })) << "the window did not become active";
+}
+
+// What Qt delivers for a double click on a cell of the list: press,
+// release, double click, release.
+void DoubleCliquer(TZokCustomList* Liste, std::int32_t Col, std::int32_t Row)
+{
+    const TRect R = Liste->CellRect(Col, Row);
+    const QPointF P((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+    QWidget* Client = Liste->Client();
+    const QPointF G = Client->mapToGlobal(P);
+    const std::pair<QEvent::Type, Qt::MouseButtons> Suite[] = {
+        {QEvent::MouseButtonPress, Qt::LeftButton},
+        {QEvent::MouseButtonRelease, Qt::NoButton},
+        {QEvent::MouseButtonDblClick, Qt::LeftButton},
+        {QEvent::MouseButtonRelease, Qt::NoButton},
+    };
+    for (const auto& [Type, Boutons] : Suite) {
+        QMouseEvent E(Type, P, G, Qt::LeftButton, Boutons, Qt::NoModifier);
+        QApplication::sendEvent(Client, &E);
+    }
 }
 
 class FicheSelection : public testing::Test {
@@ -209,7 +225,8 @@ protected:
     // instead of hanging.
     std::int32_t Afficher(std::vector<std::function<void()>> Etapes, std::int32_t Lignes = 3,
                           TRect Ancre = {10, 300, 400, 500}, QWidget* Proprietaire = nullptr,
-                          bool AutoriserVide = false)
+                          bool AutoriserVide = false, TSrvFicheSelection::TParseur Parseur = nullptr,
+                          TSrvFicheSelection::TValidation Validation = nullptr)
     {
         std::size_t Faites = 0;
         QTimer Tic;
@@ -229,8 +246,8 @@ protected:
         // The list opens from the window the user works in.
         if (Proprietaire == nullptr)
             Activer(Fond);
-        const std::int32_t Resultat = Fiche.AfficherSelection(Ancre, Lignes, nullptr, nullptr, AutoriserVide,
-                                                              Proprietaire);
+        const std::int32_t Resultat = Fiche.AfficherSelection(Ancre, Lignes, std::move(Validation),
+                                                              std::move(Parseur), AutoriserVide, Proprietaire);
         EXPECT_EQ(Faites, Etapes.size()) << "steps left undone";
         EXPECT_FALSE(Fiche.EnAttente());
         return Resultat;
@@ -344,6 +361,57 @@ TEST_F(FicheSelection, EnterOnTheFocusedValiderAnswersOK)
               mrOk);
 }
 
+TEST_F(FicheSelection, ADoubleClickOnARowConfirmsThatRow)
+{
+    EXPECT_EQ(Afficher({[&] { DoubleCliquer(Fiche.SrvListeSelection, 0, 1); }}), mrOk);
+    EXPECT_FALSE(Fiche.isVisible());
+    ASSERT_EQ(Fiche.SrvListeSelection->SelectionCount(), 1);
+    EXPECT_EQ(Fiche.SrvListeSelection->SelectedRow(1), 2);
+    EXPECT_EQ(Fiche.SrvListeSelection->ActionMode(), 0) << "the edit procedure ended the modification loop";
+}
+
+TEST_F(FicheSelection, EnterTwiceConfirmsTheSelectedRow)
+{
+    EXPECT_EQ(Afficher({[&] {
+                  Touche(Fiche.SrvListeSelection, Qt::Key_Down);
+                  Touche(Fiche.SrvListeSelection, Qt::Key_Return, "\r");
+                  EXPECT_TRUE(Fiche.BoutonValider->hasFocus()) << "the first Enter goes to Valider";
+                  EXPECT_TRUE(Fiche.isVisible());
+                  EXPECT_EQ(Fiche.ModalResult(), mrNone);
+                  Touche(Fiche.BoutonValider, Qt::Key_Return, "\r");
+              }}),
+              mrOk);
+    EXPECT_EQ(Fiche.SrvListeSelection->SelectedRow(1), 2);
+}
+
+TEST_F(FicheSelection, TypeAheadAsksTheCallersParser)
+{
+    std::vector<QString> Demandes;
+    const auto Parseur = [&Demandes](const QString& Chaine) -> std::int32_t {
+        Demandes.push_back(Chaine);
+        return Chaine == "c" ? 3 : Chaine == "p" ? 2 : -1;
+    };
+    EXPECT_EQ(Afficher({[&] {
+                            Touche(Fiche.SrvListeSelection, Qt::Key_C, "c");
+                            EXPECT_EQ(Fiche.SrvListeSelection->SelectedRow(1), 3);
+                            Touche(Fiche.SrvListeSelection, Qt::Key_X, "x");
+                            EXPECT_EQ(Fiche.SrvListeSelection->SelectedRow(1), 3) << "no row for x";
+                            Touche(Fiche.SrvListeSelection, Qt::Key_Return, "\r");
+                            Touche(Fiche.BoutonValider, Qt::Key_Return, "\r");
+                        }},
+                       3, {10, 300, 400, 500}, nullptr, false, Parseur),
+              mrOk);
+    EXPECT_EQ(Demandes, (std::vector<QString>{"c", "x"}));
+    EXPECT_EQ(Fiche.SrvListeSelection->SelectedRow(1), 3);
+    // Without a parser the list answers no row.
+    EXPECT_EQ(Afficher({[&] {
+                  Touche(Fiche.SrvListeSelection, Qt::Key_C, "c");
+                  EXPECT_EQ(Fiche.SrvListeSelection->SelectedRow(1), 1);
+                  Cliquer(Fiche.BoutonAnnuler);
+              }}),
+              mrCancel);
+}
+
 TEST_F(FicheSelection, AnEmptyListIsRefusedWithAMessage)
 {
     QString Texte;
@@ -410,32 +478,16 @@ TEST_F(FicheSelection, HidingClearsTheListsSelectionEvent)
 TEST_F(FicheSelection, ValidatingARowTheCallerRefusesKeepsTheListOpen)
 {
     int Demandes = 0;
-    std::size_t Faites = 0;
-    const std::vector<std::function<void()>> Etapes = {
-        [&] { Cliquer(Fiche.BoutonValider); },
-        [&] {
-            EXPECT_TRUE(Fiche.isVisible()) << "the first choice was refused";
-            EXPECT_EQ(Fiche.ModalResult(), mrNone);
-            Cliquer(Fiche.BoutonValider);
-        },
-    };
-    QTimer Tic;
-    QObject::connect(&Tic, &QTimer::timeout, [&] {
-        if (Faites < Etapes.size() && Fiche.isVisible() && Fiche.isActiveWindow())
-            Etapes[Faites++]();
-    });
-    Tic.start(1);
-    QTimer Garde;
-    Garde.setSingleShot(true);
-    QObject::connect(&Garde, &QTimer::timeout, [&] {
-        ADD_FAILURE() << "still waiting";
-        Fiche.SetModalResult(mrAbort);
-    });
-    Garde.start(5000);
-    const auto Validation = [&] { return ++Demandes > 1; };
-    EXPECT_EQ(Fiche.AfficherSelection({10, 300, 400, 500}, 3, Validation, nullptr, false), mrOk);
+    const auto Validation = [&Demandes] { return ++Demandes > 1; };
+    EXPECT_EQ(Afficher({[&] { Cliquer(Fiche.BoutonValider); },
+                        [&] {
+                            EXPECT_TRUE(Fiche.isVisible()) << "the first choice was refused";
+                            EXPECT_EQ(Fiche.ModalResult(), mrNone);
+                            Cliquer(Fiche.BoutonValider);
+                        }},
+                       3, {10, 300, 400, 500}, nullptr, false, nullptr, Validation),
+              mrOk);
     EXPECT_EQ(Demandes, 2);
-    EXPECT_EQ(Faites, 2u);
 }
 
 // The administration that opens the list is an application-modal dialog:
