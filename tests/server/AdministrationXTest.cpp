@@ -12,6 +12,8 @@
 // installs them). When a step fails, screenshots of the display taken after
 // each step are kept under the build directory.
 
+#include "CopieDuProgramme.h"
+
 #include "base/Codages.h"
 #include "connections/NetCtrls.h"
 
@@ -29,19 +31,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <sys/prctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-#ifndef ORVANE_SERVER_BINARY
-#error "the end-to-end suite needs the program: ORVANE_SERVER_BINARY"
-#endif
 
 namespace orvane {
 namespace {
@@ -76,70 +69,32 @@ std::string Clair(const TypeSecretCode& Code)
     return std::string(Texte.data());
 }
 
-class AdministrationX : public testing::Test {
+class AdministrationX : public test::CopieDuProgramme {
 protected:
     void SetUp() override
     {
         for (const char* Outil : {"Xvfb", "openbox", "xdotool"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(Outil)).isEmpty())
                 GTEST_SKIP() << Outil << " is not installed (scripts/install-deps installs it)";
-        ASSERT_TRUE(Dossier.isValid());
-        Programme = Dossier.filePath(QStringLiteral("ServeurOrvane"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_SERVER_BINARY), Programme));
-        QFile(Programme).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ControlFile = Dossier.filePath(QStringLiteral("Orvane.Aut"));
-        Runtime = Dossier.filePath(QStringLiteral("run"));
-        ASSERT_TRUE(QDir().mkpath(Runtime));
-        ::chmod(QFile::encodeName(Runtime).constData(), 0700);
         Chrono.start();
-        DemarrerAffichage();
-    }
-
-    void TearDown() override
-    {
-        for (auto It = Processus.rbegin(); It != Processus.rend(); ++It) {
-            QProcess* P = It->get();
-            if (P->state() != QProcess::NotRunning) {
-                P->terminate();
-                if (!P->waitForFinished(5000)) {
-                    P->kill();
-                    P->waitForFinished(5000);
-                }
-            }
-            if (HasFailure()) {
-                const QByteArray Sortie = P->readAllStandardError();
-                if (!Sortie.isEmpty())
-                    std::fprintf(stderr, "--- %s:\n%s\n", qPrintable(P->program()), Sortie.constData());
-            }
-        }
-        if (HasFailure())
-            GarderCaptures();
-    }
-
-    // Xvfb picks a free display and writes its number on fd 1; openbox then
-    // manages it.
-    void DemarrerAffichage()
-    {
-        QProcess* X = Lancer(QStringLiteral("Xvfb"),
-                             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("1024x768x24")},
-                             QProcessEnvironment::systemEnvironment());
-        ASSERT_TRUE(X->waitForStarted(10000));
-        QByteArray Numero;
-        QDeadlineTimer Limite(20000);
-        while (!Numero.contains('\n') && !Limite.hasExpired() && X->state() == QProcess::Running) {
-            X->waitForReadyRead(200);
-            Numero += X->readAllStandardOutput();
-        }
-        ASSERT_TRUE(Numero.contains('\n')) << "Xvfb gave no display";
-        Affichage = QStringLiteral(":") + QString::fromLatin1(Numero.trimmed());
-
+        CopieDuProgramme::SetUp();
+        if (HasFatalFailure())
+            return;
+        DemarrerXvfb();
+        if (HasFatalFailure())
+            return;
         QProcess* Gestionnaire = Lancer(QStringLiteral("openbox"), {}, EnvAffichage());
         ASSERT_TRUE(Gestionnaire->waitForStarted(10000));
         // Up once it answers the window manager's questions.
         ASSERT_TRUE(Attendre([&] { return Xdo({"get_num_desktops"}).toInt() >= 1; }, 15000))
             << "openbox did not start";
+    }
+
+    void TearDown() override
+    {
+        CopieDuProgramme::TearDown();
+        if (HasFailure())
+            GarderCaptures();
     }
 
     QProcessEnvironment EnvAffichage() const
@@ -150,47 +105,16 @@ protected:
         return E;
     }
 
-    QProcess* Lancer(const QString& Chemin, const QStringList& Arguments, const QProcessEnvironment& Env)
-    {
-        auto P = std::make_unique<QProcess>();
-        P->setProgram(Chemin);
-        P->setArguments(Arguments);
-        P->setProcessEnvironment(Env);
-        // A test that aborts never reaches TearDown: nothing it started may
-        // outlive it.
-        const pid_t Test = ::getpid();
-        P->setChildProcessModifier([Test] {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != Test)
-                ::_exit(127);
-        });
-        P->start();
-        Processus.push_back(std::move(P));
-        return Processus.back().get();
-    }
-
     QProcess* LancerServeur()
     {
-        QProcessEnvironment E = EnvAffichage();
+        QProcessEnvironment E = EnvServeur();
+        E.insert(QStringLiteral("DISPLAY"), Affichage);
         E.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        E.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime);
-        E.insert(QStringLiteral("ORVANE_REGISTRY_MACHINE"), Dossier.filePath(QStringLiteral("serveur-machine.ini")));
-        E.insert(QStringLiteral("ORVANE_REGISTRY_USER"), Dossier.filePath(QStringLiteral("serveur-user.ini")));
         return Lancer(Programme, {}, E);
     }
 
-    QProcess* LancerPoste(const QStringList& Arguments)
-    {
-        QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
-        E.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        E.insert(QStringLiteral("ORVANE_REGISTRY_MACHINE"), Dossier.filePath(QStringLiteral("poste-machine.ini")));
-        E.insert(QStringLiteral("ORVANE_REGISTRY_USER"), Dossier.filePath(QStringLiteral("poste-user.ini")));
-        return Lancer(QStringLiteral(ORVANE_TEST_PROGRAMS "/PosteReseau"),
-                      QStringList{QStringLiteral("--dir"), Dossier.path()} + Arguments, E);
-    }
-
     // xdotool on the test's display: its output, trimmed.
-    QString Xdo(const std::vector<std::string>& Arguments, int* Code = nullptr)
+    QString Xdo(const std::vector<std::string>& Arguments)
     {
         QStringList A;
         for (const std::string& S : Arguments)
@@ -199,8 +123,6 @@ protected:
         P.setProcessEnvironment(EnvAffichage());
         P.start(QStringLiteral("xdotool"), A);
         P.waitForFinished(10000);
-        if (Code)
-            *Code = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
         return QString::fromUtf8(P.readAllStandardOutput()).trimmed();
     }
 
@@ -292,41 +214,9 @@ protected:
                      qPrintable(Cible));
     }
 
-    static QString AttendreLigne(QProcess* P, const QString& Debut, int Ms)
-    {
-        QDeadlineTimer Limite(Ms);
-        QString Lu;
-        while (!Limite.hasExpired()) {
-            P->waitForReadyRead(100);
-            Lu += QString::fromUtf8(P->readAllStandardOutput());
-            for (const QString& Ligne : Lu.split(QLatin1Char('\n')))
-                if (Ligne.startsWith(Debut))
-                    return Ligne.trimmed();
-            if (P->state() == QProcess::NotRunning && P->bytesAvailable() == 0)
-                break;
-        }
-        return {};
-    }
-
-    template <typename Condition>
-    static bool Attendre(Condition C, int Ms)
-    {
-        QDeadlineTimer Limite(Ms);
-        while (!C()) {
-            if (Limite.hasExpired())
-                return false;
-            QThread::msleep(50);
-        }
-        return true;
-    }
     // Gives the program time to handle what was typed or clicked.
     static void Souffler(int Ms = 500) { QThread::msleep(static_cast<unsigned long>(Ms)); }
 
-    QTemporaryDir Dossier;
-    QString Programme;
-    QString ControlFile;
-    QString Runtime;
-    QString Affichage;
     QElapsedTimer Chrono;
     QStringList Etapes;
     int NumeroEtape = 0;
