@@ -9,6 +9,7 @@
 // is set).
 
 #include "base/TableInd.h"
+#include "bench/Rapporteur.h"
 #include "connections/Initnet.h"
 #include "connections/NetCtrls.h"
 #include "connections/Netuser.h"
@@ -149,23 +150,6 @@ void Lecture(benchmark::State& Etat, int N)
     }
     ReinitialiserReseau();
 }
-
-class Rapporteur : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        for (const Run& R : Runs)
-            if (R.run_type == Run::RT_Iteration && !R.error_occurred)
-                Temps[R.benchmark_name()] = R.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    double Lire(const std::string& Nom) const
-    {
-        const auto It = Temps.find(Nom);
-        return It == Temps.end() ? 0.0 : It->second;
-    }
-    std::map<std::string, double> Temps;
-};
 
 } // namespace
 

@@ -163,11 +163,32 @@ private:
     bool FAvant = true;
 };
 
+// The in-place edit of a cell, and where the loop goes on after it; true
+// when the text was validated.
 bool SaisirDansLaCellule(TZokCustomList* Liste, std::int32_t ACol, std::int32_t ARow, std::int32_t LongueurMax,
-                         bool SelectionAuto, bool Obligatoire, bool MotDePasse, QString& Texte)
+                         bool SelectionAuto, bool Obligatoire, bool MotDePasse, QString& Texte, std::int32_t& Pas,
+                         bool& Continuer)
 {
-    EchapAuChamp Echap(Liste);
-    return Saisir(Liste, ACol, ARow, LongueurMax, SelectionAuto, Obligatoire, MotDePasse, Texte);
+    bool Validee;
+    {
+        EchapAuChamp Echap(Liste);
+        Validee = Saisir(Liste, ACol, ARow, LongueurMax, SelectionAuto, Obligatoire, MotDePasse, Texte);
+    }
+    RegleApresSaisie(Validee, EtatSaisie, Pas, Continuer);
+    return Validee;
+}
+
+// The user of grid row ARow whose code, name or status an edit may change:
+// its record number, or 0 for a row that shows nobody and for the built-in
+// administrator, whose code, name and status stay (the loop moves on).
+std::uint32_t UtilisateurModifiable(std::int32_t ARow, std::int32_t& Pas)
+{
+    const std::uint32_t Numero = AllerALaLigne(ARow);
+    if (Numero == NumeroAdministrateur) {
+        Pas = 1;
+        return 0;
+    }
+    return Numero;
 }
 
 void Rafraichir(TZokCustomList* Liste, std::int32_t Mode)
@@ -468,22 +489,16 @@ void EditerCode(TZokCustomList* Sender, std::int32_t ACol, std::int32_t ARow, st
     if (Creation) {
         UtilisateurEdite = {};
     } else {
-        Numero = AllerALaLigne(ARow);
+        Numero = UtilisateurModifiable(ARow, Pas);
         if (Numero == 0)
             return;
-        if (Numero == NumeroAdministrateur) {
-            Pas = 1;
-            return;
-        }
         UtilisateurEdite.Code = UtilisateurCourant().Code;
         // A code of three characters, as the client programs may write one,
         // is offered whole although only two can be typed.
         Texte = TexteDe(UtilisateurEdite.Code);
     }
 
-    const bool Validee = SaisirDansLaCellule(Sender, ACol, ARow, LongueurSaisieCode, !Creation, true, false, Texte);
-    RegleApresSaisie(Validee, EtatSaisie, Pas, Continuer);
-    if (!Validee)
+    if (!SaisirDansLaCellule(Sender, ACol, ARow, LongueurSaisieCode, !Creation, true, false, Texte, Pas, Continuer))
         return;
     StockerCode(UtilisateurEdite, MajusculesAscii(Texte));
 
@@ -517,20 +532,14 @@ void EditerNom(TZokCustomList* Sender, std::int32_t ACol, std::int32_t ARow, std
     std::uint32_t Numero = 0;
     QString Texte;
     if (!Creation) {
-        Numero = AllerALaLigne(ARow);
+        Numero = UtilisateurModifiable(ARow, Pas);
         if (Numero == 0)
             return;
-        if (Numero == NumeroAdministrateur) {
-            Pas = 1;
-            return;
-        }
         UtilisateurEdite.Nom = UtilisateurCourant().Nom;
         Texte = TexteDe(UtilisateurEdite.Nom);
     }
 
-    const bool Validee = SaisirDansLaCellule(Sender, ACol, ARow, LongueurNom, !Creation, false, false, Texte);
-    RegleApresSaisie(Validee, EtatSaisie, Pas, Continuer);
-    if (!Validee)
+    if (!SaisirDansLaCellule(Sender, ACol, ARow, LongueurNom, !Creation, false, false, Texte, Pas, Continuer))
         return;
     StockerNom(UtilisateurEdite, Texte);
 
@@ -547,13 +556,9 @@ void EditerStatut(TZokCustomList* Sender, std::int32_t, std::int32_t ARow, std::
 {
     if (EnCreation(Sender))
         return;
-    const std::uint32_t Numero = AllerALaLigne(ARow);
+    const std::uint32_t Numero = UtilisateurModifiable(ARow, Pas);
     if (Numero == 0)
         return;
-    if (Numero == NumeroAdministrateur) {
-        Pas = 1;
-        return;
-    }
 
     std::int32_t Ligne = 0;
     if (ChoisirStatut(Sender, Ligne) != mrOk) {
@@ -581,9 +586,7 @@ void EditerMotDePasse(TZokCustomList* Sender, std::int32_t ACol, std::int32_t AR
     UtilisateurEdite.MotDePasse = UtilisateurCourant().MotDePasse;
     QString Texte = MotDePasseEnClair(UtilisateurCourant());
 
-    const bool Validee = SaisirDansLaCellule(Sender, ACol, ARow, LongueurMotDePasse, false, false, true, Texte);
-    RegleApresSaisie(Validee, EtatSaisie, Pas, Continuer);
-    if (!Validee)
+    if (!SaisirDansLaCellule(Sender, ACol, ARow, LongueurMotDePasse, false, false, true, Texte, Pas, Continuer))
         return;
     // An empty password lets anyone in: the administrator's would open this
     // very window to anybody.

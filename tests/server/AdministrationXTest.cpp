@@ -13,6 +13,7 @@
 // each step are kept under the build directory.
 
 #include "CopieDuProgramme.h"
+#include "connections/AideReseau.h"
 
 #include "base/Codages.h"
 #include "connections/NetCtrls.h"
@@ -50,24 +51,8 @@ constexpr int PasLigneSelection = 17 + 1;
 constexpr int XFermer = 301 + 104 / 2;      // "Fermer" at (301, 194), 104 x 25
 constexpr int YFermer = 194 + 25 / 2;
 
-TypeUtilisateur Utilisateur(const char* Code, const char* Nom, TypeStatut Statut, const char* MotDePasse)
-{
-    TypeUtilisateur U{};
-    U.Code.Affecter(Code);
-    U.Nom.Affecter(Nom);
-    U.Statut = Statut;
-    TypeTexteSecret Texte{};
-    std::strncpy(Texte.data(), MotDePasse, 12);
-    CoderSecret(Texte, U.MotDePasse);
-    return U;
-}
-
-std::string Clair(const TypeSecretCode& Code)
-{
-    TypeTexteSecret Texte{};
-    DecoderSecret(Code, Texte);
-    return std::string(Texte.data());
-}
+using test::TexteClair;
+using test::Utilisateur;
 
 class AdministrationX : public test::CopieDuProgramme {
 protected:
@@ -348,12 +333,12 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
         EXPECT_EQ(Q.Code.Octets(), "QRV");
         EXPECT_EQ(Q.Nom.Octets(), "Administrateur");
         EXPECT_EQ(Q.Statut, 0);
-        EXPECT_EQ(Clair(Q.MotDePasse), "mulag");
+        EXPECT_EQ(TexteClair(Q.MotDePasse), "mulag");
         const TypeUtilisateur& U = Lus[1];
         EXPECT_EQ(U.Code.Octets(), "AB");
         EXPECT_EQ(U.Nom.Octets(), "Dupont");
         EXPECT_EQ(U.Statut, StatutConsultation);
-        EXPECT_EQ(Clair(U.MotDePasse), "SECRET");
+        EXPECT_EQ(TexteClair(U.MotDePasse), "SECRET");
         TypeUtilisateur Attendu = Utilisateur("AB", "Dupont", StatutConsultation, "");
         EXPECT_EQ(std::memcmp(&U, &Attendu, 38), 0) << "every byte but the password's as a new record's";
     }

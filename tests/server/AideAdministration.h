@@ -20,6 +20,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,53 @@ inline ImageFichier EcoleTest()
                           Utilisateur("CD", "Martin", 2, "chut"), Utilisateur("XYZ", "", 1)};
     return Image;
 }
+
+// A list of the window on which a test sets the action under way, as the
+// list's loops do.
+class ListeEssai : public TZokStringList {
+public:
+    using TZokStringList::TZokStringList;
+    void DefinirMode(TZokOptions Mode) { actionMode_ = Mode; }
+};
+
+// The server after its start-up on the school's control file; Ouvrir opens
+// the window as AdministrerUtilisateurs does.
+class AdministrationTest : public ReseauTest {
+protected:
+    void SetUp() override
+    {
+        ReseauTest::SetUp();
+        Ecrire(EcoleTest().Octets());
+        ServeurSurFichier();
+    }
+    void TearDown() override
+    {
+        Fermer();
+        ReseauTest::TearDown();
+    }
+
+    // The school, with these connection records, as the file holds it, in
+    // a fresh window inside a transaction.
+    void Ouvrir(const std::vector<TypeConnexion>& Connexions = {})
+    {
+        Fermer();
+        ImageFichier Image = EcoleTest();
+        Image.Connexions = Connexions;
+        Ecrire(Image.Octets());
+        ASSERT_TRUE(DebutAccesReseau(true));
+        Fiche = std::make_unique<TFicheAdministration>();
+        Fiche->RafraichirUtilisateurs(2);
+    }
+    // The window freed and the transaction ended, nothing written.
+    void Fermer()
+    {
+        Fiche.reset();
+        while (NiveauAccesReseau > 0)
+            FinAccesReseau(false);
+    }
+
+    std::unique_ptr<TFicheAdministration> Fiche;
+};
 
 // The codes of the user table in code order.
 inline std::vector<std::string> CodesDansLOrdre()

@@ -24,36 +24,7 @@ namespace {
 
 using platform::FichierVerrouille;
 
-class FenetreTest : public ReseauTest {
-protected:
-    void SetUp() override
-    {
-        ReseauTest::SetUp();
-        Ecrire(EcoleTest().Octets());
-        ServeurSurFichier();
-    }
-    void TearDown() override
-    {
-        Fiche.reset();
-        while (NiveauAccesReseau > 0)
-            FinAccesReseau(false);
-        ReseauTest::TearDown();
-    }
-
-    // The window on the school, in a transaction, as AdministrerUtilisateurs
-    // opens it.
-    void Ouvrir(const std::vector<TypeConnexion>& Connexions = {})
-    {
-        ImageFichier Image = EcoleTest();
-        Image.Connexions = Connexions;
-        Ecrire(Image.Octets());
-        ASSERT_TRUE(DebutAccesReseau(true));
-        Fiche = std::make_unique<TFicheAdministration>();
-        Fiche->RafraichirUtilisateurs(2);
-    }
-
-    std::unique_ptr<TFicheAdministration> Fiche;
-};
+using FenetreTest = AdministrationTest;
 
 constexpr std::int32_t LigneAB = 2;
 constexpr std::int32_t LigneCD = 3;
@@ -256,26 +227,26 @@ TEST_F(FenetreTest, PaintedTitlesAndUsersInCodeOrder)
     EXPECT_EQ(C.Font.Style(), platform::fsItalic);
 }
 
-// A list of the window on which a test sets the action under way.
-class ListeEssai : public TZokStringList {
-public:
-    using TZokStringList::TZokStringList;
-    void DefinirMode(TZokOptions Mode) { actionMode_ = Mode; }
-};
+// A shown list of one column with these drawers.
+void UneColonne(TZokStringList& L, QSize Taille, std::int32_t HauteurLigne, std::int32_t LignesFixes,
+                std::int32_t Largeur, TColumnDrawProc Creation, TColumnDrawProc Donnees, std::int32_t Lignes)
+{
+    L.resize(Taille);
+    L.SetDefaultRowHeight(HauteurLigne);
+    L.SetFixedRows(LignesFixes);
+    L.SetFixedCols(0);
+    L.ClearColumns();
+    L.AddColumn("1", Largeur, nullptr, std::move(Creation), std::move(Donnees), nullptr, QString());
+    L.SetDataRowCount(Lignes, 0);
+    L.show();
+}
 
 TEST_F(FenetreTest, CreationRowShowsThePendingCodeOnlyWhileCreating)
 {
     Ouvrir();
     ListeEssai L(Fiche.get());
-    L.resize(100, 60);
-    L.SetDefaultRowHeight(16);
-    L.SetFixedRows(2);
-    L.SetFixedCols(0);
     L.SetZokOptions(AvecCreation);
-    L.ClearColumns();
-    L.AddColumn("1", 42, nullptr, DessinerCreationUtilisateur, nullptr, nullptr, QString());
-    L.SetDataRowCount(0, 0);
-    L.show();
+    UneColonne(L, QSize(100, 60), 16, 2, 42, DessinerCreationUtilisateur, nullptr, 0);
     UtilisateurEdite = Utilisateur("GH", "", 0);
 
     for (bool EnCreation : {false, true}) {
@@ -291,14 +262,7 @@ TEST_F(FenetreTest, PickListColumnShowsTheStatusesByRow)
 {
     Ouvrir();
     TZokStringList L(Fiche.get());
-    L.resize(180, 80);
-    L.SetDefaultRowHeight(17);
-    L.SetFixedRows(0);
-    L.SetFixedCols(0);
-    L.ClearColumns();
-    L.AddColumn("1", 160, nullptr, nullptr, DessinerStatut, nullptr, QString());
-    L.SetDataRowCount(4, 0);
-    L.show();
+    UneColonne(L, QSize(180, 80), 17, 0, 160, nullptr, DessinerStatut, 4);
     const ListeAttendue Reference(
         L, {}, {{"Modification"}, {"Consultation prioritaire"}, {"Consultation"}, {""}});
     EXPECT_EQ(PremiereDifference(L.grab().toImage(), const_cast<ListeAttendue&>(Reference).grab().toImage()), -1);
@@ -375,8 +339,6 @@ TEST_F(FenetreTest, Deletion)
     };
     for (const Cas& C : Table) {
         SCOPED_TRACE(C.Nom);
-        Fiche.reset();
-        FinAccesReseau(false);
         Ouvrir({Connexion("cd", 1.0, EtatRefuse)});
         // The table stands on another user, as after hovering another row.
         AllerAuRecord(TableUtilisateurs, 3);

@@ -28,31 +28,23 @@ constexpr std::int32_t LigneCD = 3;
 constexpr std::int32_t LigneQRV = 4;
 constexpr std::int32_t LigneXYZ = 5;
 
-class ParcoursTest : public ReseauTest {
+class ParcoursTest : public AdministrationTest {
 protected:
     void SetUp() override
     {
-        ReseauTest::SetUp();
-        ImageFichier Image = EcoleTest();
-        Image.Connexions = {Connexion("CD", 1.0, EtatConsultation)};
-        Ecrire(Image.Octets());
-        ServeurSurFichier();
-        ASSERT_TRUE(DebutAccesReseau(true));
+        AdministrationTest::SetUp();
         Selection = std::make_unique<TSrvFicheSelection>();
         SrvFicheSelection = Selection.get();
-        Fiche = std::make_unique<TFicheAdministration>();
-        Fiche->RafraichirUtilisateurs(2);
+        Ouvrir({Connexion("CD", 1.0, EtatConsultation)});
         Fiche->show();
         Fiche->activateWindow();
         ASSERT_TRUE(Attendre([this] { return Fiche->isActiveWindow(); }));
     }
     void TearDown() override
     {
-        Fiche.reset();
+        Fermer();
         Selection.reset();
-        while (NiveauAccesReseau > 0)
-            FinAccesReseau(false);
-        ReseauTest::TearDown();
+        AdministrationTest::TearDown();
     }
 
     TZokStringList* Liste() const { return Fiche->ListeDeclares; }
@@ -115,7 +107,6 @@ protected:
     void LacherDehors() { Souris(QEvent::MouseButtonRelease, QPoint(-30, 40), Qt::NoButton); }
 
     std::unique_ptr<TSrvFicheSelection> Selection;
-    std::unique_ptr<TFicheAdministration> Fiche;
 };
 
 TEST_F(ParcoursTest, CreatingUsersOnTheCreationRow)

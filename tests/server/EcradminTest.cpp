@@ -183,41 +183,18 @@ TEST_F(ReseauTest, ConnectedCodesWhateverTheStateAndTheCase)
 // ---------------------------------------------------------------------------
 // The edit procedures, on a window that is not shown
 
-// A list of the window on which a test sets the action under way, as the
-// list's loops do.
-class ListeEssai : public TZokStringList {
-public:
-    using TZokStringList::TZokStringList;
-    void DefinirMode(TZokOptions Mode) { actionMode_ = Mode; }
-};
-
-class EditionTest : public ReseauTest {
+class EditionTest : public AdministrationTest {
 protected:
     void SetUp() override
     {
-        ReseauTest::SetUp();
-        Ecrire(EcoleTest().Octets());
-        ServeurSurFichier();
+        AdministrationTest::SetUp();
         Recharger();
-    }
-    void TearDown() override
-    {
-        Fiche.reset();
-        FinAccesReseau(false);
-        ReseauTest::TearDown();
     }
 
     // The school as the file holds it, in a fresh window.
     void Recharger(const std::vector<TypeConnexion>& Connexions = {})
     {
-        Fiche.reset();
-        FinAccesReseau(false);
-        ImageFichier Image = EcoleTest();
-        Image.Connexions = Connexions;
-        Ecrire(Image.Octets());
-        ASSERT_TRUE(DebutAccesReseau(true));
-        Fiche = std::make_unique<TFicheAdministration>();
-        Fiche->RafraichirUtilisateurs(2);
+        Ouvrir(Connexions);
         Creation = new ListeEssai(Fiche.get());
         Creation->DefinirMode(AvecCreation);
     }
@@ -233,7 +210,6 @@ protected:
         return R;
     }
 
-    std::unique_ptr<TFicheAdministration> Fiche;
     ListeEssai* Creation = nullptr;
 };
 
