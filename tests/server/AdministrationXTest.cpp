@@ -200,7 +200,7 @@ protected:
     }
 
     // Gives the program time to handle what was typed or clicked.
-    static void Souffler(int Ms = 500) { QThread::msleep(static_cast<unsigned long>(Ms)); }
+    static void Souffler(int Ms = 700) { QThread::msleep(static_cast<unsigned long>(Ms)); }
 
     QElapsedTimer Chrono;
     QStringList Etapes;
