@@ -40,7 +40,7 @@ constexpr std::int32_t IndexConnexionsParCode = 2;
 constexpr std::uint8_t TypeTexte = 0;
 
 // The layout gives the window's outer width, dialog frame included.
-const int BordDialogue = MetriquesFenetre().CadreX;
+constexpr int BordDialogue = MetriquesFenetre{}.CadreX;
 constexpr int HauteurClient = 222;
 // How long after the pick list gave up a press on the list still counts as
 // the click that made it give up.
@@ -267,9 +267,10 @@ int ChoisirStatutDansLaSelection(TZokCustomList* Liste, std::int32_t& Ligne)
     const TRect Ancre = Bounds(Coin.x(), Coin.y(), Liste->width(), Liste->height());
 
     const int Reponse = Selection->AfficherSelection(Ancre, 3, nullptr, nullptr, false, Liste->window());
-    if (Reponse != mrOk)
+    if (Reponse != mrOk) {
         if (TFicheAdministration* Fiche = FicheDe(Liste))
             Fiche->NoterSelectionAbandonnee();
+    }
     if (Choix->SelectionCount() > 0)
         Ligne = Choix->SelectedRow(1);
     return Reponse;

@@ -426,6 +426,31 @@ TEST_F(EditionTest, ANameForACodeThatCameInMeanwhileGoesBackToTheCode)
     EXPECT_EQ(UtilisateurCourant().Code.Octets(), "CD") << "the buffer holds the current record again";
 }
 
+TEST_F(EditionTest, AFullTableIsToldAndEndsTheCreation)
+{
+    // The file counts its records in 16 bits: the table takes 65,535 users.
+    std::vector<TypeUtilisateur> Autres;
+    const std::string_view Symboles = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!#$%&";
+    // More candidates than room: those past the limit, and the school's own
+    // codes, are refused.
+    for (std::uint32_t i = 0; i < MaxEnregistrements; ++i) {
+        const char Code[3] = {Symboles[i % 41], Symboles[i / 41 % 41], Symboles[i / 1681]};
+        Autres.push_back(Utilisateur(std::string_view(Code, 3), "", 0));
+    }
+    AjouterRecords(TableUtilisateurs, Autres.data(), static_cast<std::uint32_t>(Autres.size()),
+                   sizeof(TypeUtilisateur));
+    ASSERT_EQ(NombreRecords(TableUtilisateurs), MaxEnregistrements);
+
+    RepondeurMessages Messages;
+    EditeurScripte Editeur({{true, SaisieValidee, "gh"}, {true, SaisieValidee, "Dupont"}});
+    Editer(EditerCode, Creation, ColonneCode, 1);
+    const Resultat R = Editer(EditerNom, Creation, ColonneNom, 1);
+    EXPECT_FALSE(R.Continuer) << "no further user can be made";
+    EXPECT_EQ(Messages.Textes, QStringList{QString::fromUtf8(MessageTropDUtilisateurs)});
+    EXPECT_EQ(NombreRecords(TableUtilisateurs), MaxEnregistrements);
+    EXPECT_EQ(UtilisateurStockeDe("GH").Code.Octets(), "");
+}
+
 TEST_F(EditionTest, StatusThroughThePickList)
 {
     struct Cas {
