@@ -141,7 +141,8 @@ TEcranAccueil::TEcranAccueil(QWidget* AOwner)
     MainMenu1->setNativeMenuBar(false);
     Fichier1 = MainMenu1->addMenu(QStringLiteral("Fichier"));
     Administrationdesutilisateurs1 = Fichier1->addAction(QStringLiteral("Administration des utilisateurs"));
-    connect(Administrationdesutilisateurs1, &QAction::triggered, this, [this] { Administrationdesutilisateurs1Click(); });
+    connect(Administrationdesutilisateurs1, &QAction::triggered, this,
+            [this] { Administrationdesutilisateurs1Click(); });
     N1 = Fichier1->addSeparator();
     Quitter1 = Fichier1->addAction(QStringLiteral("Quitter"));
     connect(Quitter1, &QAction::triggered, this, [this] { Quitter1Click(); });

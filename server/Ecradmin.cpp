@@ -400,7 +400,8 @@ TypeSuppression RegleSuppression(std::uint32_t Numero, bool Connecte)
 
 QString TexteSuppressionConnecte(const QString& Libelle)
 {
-    return QStringLiteral("Impossible de supprimer ") + Libelle + QStringLiteral(" car cette utilisateur est connecté.");
+    return QStringLiteral("Impossible de supprimer ") + Libelle +
+           QStringLiteral(" car cette utilisateur est connecté.");
 }
 
 QString TexteConfirmationSuppression(const QString& Libelle)
@@ -841,7 +842,8 @@ void AdministrerUtilisateurs()
         // without a word at the end: the window does not open.
         FinAccesReseau(false);
         Fiche.reset();
-        Alerte(FichierReseauExiste() ? TexteFichierOccupe(NomFichierReseau) : TexteFichierIntrouvable(NomFichierReseau));
+        Alerte(FichierReseauExiste() ? TexteFichierOccupe(NomFichierReseau)
+                                     : TexteFichierIntrouvable(NomFichierReseau));
         AllerAuRecord(TableUtilisateurs, Administrateur);
         return;
     }

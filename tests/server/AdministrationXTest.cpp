@@ -182,7 +182,9 @@ protected:
             QStringList Arguments = {QStringLiteral("-silent"), QStringLiteral("-out"),
                                      Dossier.filePath(Prefixe + QLatin1Char('-') + Cible.mid(Cible.startsWith('-'))
                                                       + QStringLiteral(".xwd"))};
-            Arguments << (Cible == QStringLiteral("-root") ? QStringList{Cible} : QStringList{QStringLiteral("-id"), Cible});
+            if (Cible != QStringLiteral("-root"))
+                Arguments << QStringLiteral("-id");
+            Arguments << Cible;
             P.start(QStringLiteral("xwd"), Arguments);
             P.waitForFinished(10000);
         }

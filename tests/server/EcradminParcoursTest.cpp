@@ -354,7 +354,8 @@ TEST_F(ParcoursTest, RefusedCodesLeaveTheStoredOneShown)
         // A connected user keeps the code.
         {"double click CD's code", [] { return true; }, [&] { DoubleCliquer(Centre(ColonneCode, LigneCD)); }},
         {"CD becomes CE", [&] { return EditionSur(L, ColonneCode, LigneCD); }, SaisirPuisEntree("ce")},
-        {"refused", [&] { return MessageMontre("Impossible de changer le code de Martin car cet utilisateur est connecté."); },
+        {"refused",
+         [&] { return MessageMontre("Impossible de changer le code de Martin car cet utilisateur est connecté."); },
          Repondre(bmOK)},
         {"CD's code again", [&] { return EditionSur(L, ColonneCode, LigneCD); },
          [&] {
@@ -445,7 +446,11 @@ TEST_F(MenuTest, TheAdministratorLogsInAndTheChangesReachTheFile)
              FicheAdministration->SupprimerUtilisateur(LigneXYZ);
          }},
         {"confirmed", [] { return MessageMontre("Voulez-vous réellement supprimer XYZ ?"); }, Repondre(bmOui)},
-        {"Fermer", [] { return !QApplication::activeModalWidget() || QApplication::activeModalWidget() == FicheAdministration; },
+        {"Fermer",
+         [] {
+             QWidget* Modale = QApplication::activeModalWidget();
+             return !Modale || Modale == FicheAdministration;
+         },
          [] { FicheAdministration->BtnFermer->click(); }},
     });
     ASSERT_TRUE(Jouer(S));
