@@ -17,6 +17,7 @@
 
 #include "base/Codages.h"
 #include "connections/NetCtrls.h"
+#include "platform/FichierVerrouille.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,24 @@ protected:
                      qPrintable(Cible));
     }
 
+    // The control file's bytes, read as the programs read it: under its
+    // lock, so that no write is seen half done.
+    QByteArray LireSousVerrou()
+    {
+        QByteArray Octets;
+        Attendre(
+            [&] {
+                auto O = platform::FichierVerrouille::Ouvrir(ControlFile, platform::FichierVerrouille::Acces::Lecture,
+                                                             platform::FichierVerrouille::Partage::Exclusif);
+                if (O.resultat != platform::FichierVerrouille::Resultat::Ouvert)
+                    return false;
+                Octets.resize(static_cast<qsizetype>(O.fichier->Taille()));
+                return O.fichier->Lire(Octets.data(), Octets.size()) == Octets.size();
+            },
+            5000);
+        return Octets;
+    }
+
     // Gives the program time to handle what was typed or clicked.
     static void Souffler(int Ms = 700) { QThread::msleep(static_cast<unsigned long>(Ms)); }
 
@@ -306,7 +325,7 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
         return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
     }();
     QProcess* Poste = LancerPoste({QStringLiteral("--mode"), QStringLiteral("C"), QStringLiteral("--delai"),
-                                   QStringLiteral("1500")});
+                                   QStringLiteral("1500"), QStringLiteral("--garder"), QStringLiteral("4000")});
     EXPECT_TRUE(AttendreLigne(Poste, QStringLiteral("admis"), 2000).isEmpty()) << "answered while locked";
     {
         QFile F(ControlFile);
@@ -320,17 +339,16 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
     DepuisFermer.start();
     Etape("closed");
 
-    // Written back at "Fermer": every record checked.
-    {
-        QFile F(ControlFile);
-        ASSERT_TRUE(F.open(QIODevice::ReadOnly));
-        const QByteArray Octets = F.readAll();
+    // Written back at "Fermer": every record checked. The workstation may
+    // have added its request since: the users are as the administrator
+    // left them.
+    const auto VerifierUtilisateurs = [&](const QByteArray& Octets) {
         TypeEntete E;
-        ASSERT_GE(Octets.size(), static_cast<qsizetype>(sizeof E));
+        ASSERT_GE(Octets.size(), static_cast<qsizetype>(sizeof E + 2 * sizeof(TypeUtilisateur)));
         std::memcpy(&E, Octets.constData(), sizeof E);
         ASSERT_EQ(E.NbUtilisateurs, 2u);
-        std::vector<TypeUtilisateur> Lus(2);
-        std::memcpy(Lus.data(), Octets.constData() + sizeof E, 2 * sizeof(TypeUtilisateur));
+        TypeUtilisateur Lus[2];
+        std::memcpy(Lus, Octets.constData() + sizeof E, sizeof Lus);
         const TypeUtilisateur& Q = Lus[0];
         EXPECT_EQ(Q.Code.Octets(), "QRV");
         EXPECT_EQ(Q.Nom.Octets(), "Administrateur");
@@ -341,14 +359,28 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
         EXPECT_EQ(U.Nom.Octets(), "Dupont");
         EXPECT_EQ(U.Statut, StatutConsultation);
         EXPECT_EQ(TexteClair(U.MotDePasse), "SECRET");
-        TypeUtilisateur Attendu = Utilisateur("AB", "Dupont", StatutConsultation, "");
+        const TypeUtilisateur Attendu = Utilisateur("AB", "Dupont", StatutConsultation, "");
         EXPECT_EQ(std::memcmp(&U, &Attendu, 38), 0) << "every byte but the password's as a new record's";
-    }
+    };
+    VerifierUtilisateurs(LireSousVerrou());
 
-    // The workstation gets the file and its answer at the next pass.
+    // The workstation gets the file and its answer at the next pass; it
+    // stays connected a moment, long enough to read its record.
     const QString Reponse = AttendreLigne(Poste, QStringLiteral("admis"), 16000);
     EXPECT_EQ(Reponse, QString("admis 1"));
     EXPECT_LT(DepuisFermer.elapsed(), 8000 + 1500 + 2000) << "answered by the first pass after Fermer";
+    {
+        const QByteArray Octets = LireSousVerrou();
+        VerifierUtilisateurs(Octets);
+        TypeEntete E;
+        std::memcpy(&E, Octets.constData(), sizeof E);
+        ASSERT_EQ(E.NbConnexions, 1u);
+        TypeConnexion C;
+        ASSERT_GE(Octets.size(), static_cast<qsizetype>(sizeof E + 2 * sizeof(TypeUtilisateur) + sizeof C));
+        std::memcpy(&C, Octets.constData() + sizeof E + 2 * sizeof(TypeUtilisateur), sizeof C);
+        EXPECT_EQ(C.Code.Octets(), "QRV");
+        EXPECT_EQ(C.Etat, EtatConsultation);
+    }
     Etape("workstation");
 
     // A second copy brings the first one's window back to the front.
