@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "base/Flux.h"
+#include "bench/Rapporteur.h"
 #include "base/TableInd.h"
 #include "connections/Initnet.h"
 #include "connections/NetCtrls.h"
@@ -129,18 +130,6 @@ std::string NomTaille(const Taille& T)
 {
     return std::to_string(T.Utilisateurs) + "/" + std::to_string(T.Connexions);
 }
-
-class Rapporteur : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& Runs) override
-    {
-        for (const Run& R : Runs)
-            if (R.run_type == Run::RT_Iteration && !R.error_occurred)
-                Temps[R.benchmark_name()] = R.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    std::map<std::string, double> Temps;
-};
 
 } // namespace
 

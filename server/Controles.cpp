@@ -1,5 +1,8 @@
 #include "server/Controles.h"
 
+#include "components/Cellules.h"
+#include "components/Vclliste.h"
+
 #include <QPainter>
 
 namespace orvane {
@@ -87,6 +90,22 @@ void TPanel::paintEvent(QPaintEvent*)
     Biseau(P, R, FBevelInner, FBevelWidth);
     if (R.width() > 0 && R.height() > 0)
         P.fillRect(R, Face);
+}
+
+TFont PoliceEnPixels(const char* Nom, int Hauteur, TFontStyles Style, TColor Couleur)
+{
+    TFont P(QString::fromLatin1(Nom), 8, Style, Couleur);
+    P.SetHeight(-Hauteur);
+    return P;
+}
+
+void EcrireEnGras(TZokCustomList* Liste, const TRect& Rect, const QString& Texte, std::uint16_t Format)
+{
+    Canvas& C = Liste->Canvas();
+    const TFontStyles Style = C.Font.Style();
+    C.Font.SetStyle(Style | fsBold);
+    EcrireCellule(C, Rect, 2, 2, Texte, Format);
+    C.Font.SetStyle(Style);
 }
 
 } // namespace orvane

@@ -2,12 +2,17 @@
 
 #include "platform/Couleurs.h"
 #include "platform/Formes.h"
+#include "platform/Geometrie.h"
 #include "platform/Polices.h"
 
 #include <QLabel>
 #include <QWidget>
 
+#include <cstdint>
+
 namespace orvane {
+
+class TZokCustomList;
 
 enum class TPanelBevel { bvNone, bvLowered, bvRaised };
 
@@ -45,5 +50,12 @@ private:
 // reaches them too.
 using platform::CreerLabel;
 using platform::PeindreFondDeForme;
+
+// A font of the forms, its height given in pixels as the layouts give it.
+platform::TFont PoliceEnPixels(const char* Nom, int Hauteur, platform::TFontStyles Style, platform::TColor Couleur);
+
+// Writes one cell of a row list as every list of the program does: bold,
+// margins of 2, the canvas's font style given back afterwards.
+void EcrireEnGras(TZokCustomList* Liste, const platform::TRect& Rect, const QString& Texte, std::uint16_t Format);
 
 } // namespace orvane

@@ -7,6 +7,7 @@
 #include "connections/NetCtrls.h"
 #include "connections/Netuser.h"
 #include "server/Controles.h"
+#include "server/Ecradmin.h"
 #include "server/Identites.h"
 #include "server/SrvPropo.h"
 
@@ -48,24 +49,6 @@ constexpr Colonne Colonnes[] = {
     {"Code", 43}, {"Nom", 120}, {"Ident", 120}, {"Mode", 100}, {"Temps de connection", 130},
 };
 constexpr std::int32_t NombreColonnes = static_cast<std::int32_t>(std::size(Colonnes));
-
-TFont Police(const char* Nom, int Hauteur, TFontStyles Style, TColor Couleur)
-{
-    TFont P(QString::fromLatin1(Nom), 8, Style, Couleur);
-    P.SetHeight(-Hauteur);
-    return P;
-}
-
-// Writes one cell in bold, as every list of the program does, and gives the
-// font its style back.
-void EcrireEnGras(TZokCustomList* Liste, const TRect& Rect, const QString& Texte, std::uint16_t Format)
-{
-    Canvas& C = Liste->Canvas();
-    const TFontStyles Style = C.Font.Style();
-    C.Font.SetStyle(Style | fsBold);
-    EcrireCellule(C, Rect, 2, 2, Texte, Format);
-    C.Font.SetStyle(Style);
-}
 
 } // namespace
 
@@ -151,12 +134,16 @@ TEcranAccueil::TEcranAccueil(QWidget* AOwner)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromUtf8(TitreInitialEcranAccueil));
-    setFont(Police("MS Sans Serif", 11, 0, clWindowText).VersQFont());
+    setFont(PoliceEnPixels("MS Sans Serif", 11, 0, clWindowText).VersQFont());
     PeindreFondDeForme(this);
 
     MainMenu1 = menuBar();
     MainMenu1->setNativeMenuBar(false);
     Fichier1 = MainMenu1->addMenu(QStringLiteral("Fichier"));
+    Administrationdesutilisateurs1 = Fichier1->addAction(QStringLiteral("Administration des utilisateurs"));
+    connect(Administrationdesutilisateurs1, &QAction::triggered, this,
+            [this] { Administrationdesutilisateurs1Click(); });
+    N1 = Fichier1->addSeparator();
     Quitter1 = Fichier1->addAction(QStringLiteral("Quitter"));
     connect(Quitter1, &QAction::triggered, this, [this] { Quitter1Click(); });
     Aide1 = MainMenu1->addMenu(QStringLiteral("?"));
@@ -171,7 +158,7 @@ TEcranAccueil::TEcranAccueil(QWidget* AOwner)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     Label1 = CreerLabel(Panel1, QRect(7, 9, 398, 24), QString::fromUtf8("Administration du réseau d'Orvane"),
-                        Police("Arial", 20, fsBold, RGB(0, 64, 128)), Qt::AlignHCenter);
+                        PoliceEnPixels("Arial", 20, fsBold, RGB(0, 64, 128)), Qt::AlignHCenter);
 
     Panel5 = new TPanel(Panel1);
     Panel5->setGeometry(8, 146, 529, 239);
@@ -183,7 +170,7 @@ TEcranAccueil::TEcranAccueil(QWidget* AOwner)
 
     Label2 = CreerLabel(Panel5, QRect(9, 8, 512, 16),
                         QString::fromUtf8("Utilisateurs connectés / états des connexions"),
-                        Police("Arial", 13, fsBold, clBlack), Qt::AlignHCenter);
+                        PoliceEnPixels("Arial", 13, fsBold, clBlack), Qt::AlignHCenter);
 
     ListeConnectes = new TZokStringList(Panel5);
     ListeConnectes->move(4, 26);
@@ -270,6 +257,18 @@ void TEcranAccueil::Quitter1Click()
     close();
 }
 
+void TEcranAccueil::Administrationdesutilisateurs1Click()
+{
+    if (!SaisirConnexion(QStringLiteral("QRV"), false))
+        return;
+    // The built-in administrator is the user at record 1, whatever the code
+    // typed: the login leaves the accepted user current.
+    if (NumeroRecord(TableUtilisateurs) == NumeroAdministrateur)
+        AdministrerUtilisateurs();
+    else
+        AfficherMessage(true, QString::fromUtf8(MessageSeulAdministrateur), QString(), tmAlerte, {bmOK});
+}
+
 void TEcranAccueil::APropos1Click()
 {
     TAboutBox Box;
@@ -278,13 +277,7 @@ void TEcranAccueil::APropos1Click()
 
 void TEcranAccueil::ListeConnectesSurSauverPointeurs(TZokCustomList*)
 {
-    // A pass whose bracket was never closed keeps the state saved first.
-    if (FPointeurs.Sauves || !TableConnexions)
-        return;
-    FPointeurs.Sauves = true;
-    FPointeurs.NumeroConnexionSauve = NumeroRecord(TableConnexions);
-    FPointeurs.Statut = StatutTable;
-    std::memcpy(&FPointeurs.Tampon, TableConnexions, sizeof FPointeurs.Tampon);
+    FPointeurs.Sauver(TableConnexions);
 }
 
 bool TEcranAccueil::ListeConnectesSurAccederAuPremier(TZokCustomList*, TListCoord Cellule)
@@ -301,14 +294,7 @@ bool TEcranAccueil::ListeConnectesSurAvancer(TZokCustomList* Sender, TListCoord 
 
 void TEcranAccueil::ListeConnectesSurRestaurerPointeurs(TZokCustomList*)
 {
-    if (!FPointeurs.Sauves)
-        return;
-    FPointeurs.Sauves = false;
-    if (!TableConnexions)
-        return;
-    AllerAuRecord(TableConnexions, FPointeurs.NumeroConnexionSauve);
-    std::memcpy(TableConnexions, &FPointeurs.Tampon, sizeof FPointeurs.Tampon);
-    StatutTable = FPointeurs.Statut;
+    FPointeurs.Restaurer(TableConnexions);
 }
 
 void TEcranAccueil::AfficherTitre()

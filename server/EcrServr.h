@@ -2,6 +2,7 @@
 
 #include "components/Vclliste.h"
 #include "connections/NetCtrls.h"
+#include "server/Pointeurs.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -44,6 +45,8 @@ public:
     TZokTimer* LeTimer = nullptr;
     QMenuBar* MainMenu1 = nullptr;
     QMenu* Fichier1 = nullptr;
+    QAction* Administrationdesutilisateurs1 = nullptr;
+    QAction* N1 = nullptr;
     QAction* Quitter1 = nullptr;
     QMenu* Aide1 = nullptr;
     QAction* APropos1 = nullptr;
@@ -56,6 +59,8 @@ public:
     void LeTimerTimer();
     void Quitter1Click();
     void APropos1Click();
+    // The login of the built-in administrator, then the user administration.
+    void Administrationdesutilisateurs1Click();
 
     void ListeConnectesSurSauverPointeurs(TZokCustomList* Sender);
     bool ListeConnectesSurAccederAuPremier(TZokCustomList* Sender, TListCoord Cellule);
@@ -74,14 +79,7 @@ protected:
     void closeEvent(QCloseEvent* Evenement) override;
 
 private:
-    // The connection table as the owner left it before a painting pass.
-    struct PointeursSauves {
-        bool Sauves = false;
-        std::uint32_t NumeroConnexionSauve = 0;
-        std::int32_t Statut = 0;
-        TypeConnexion Tampon{};
-    };
-    PointeursSauves FPointeurs;
+    PointeursSauves<TypeConnexion> FPointeurs;
 };
 
 // The main window while it exists.

@@ -165,9 +165,16 @@ TSrvFicheSelection::TSrvFicheSelection(QWidget* AOwner)
     });
 
     // Another window of the program taking the activation: the user turned
-    // away. Going to another program does not count.
+    // away. Going to another program does not count. Only once this showing
+    // has had the activation: under a window manager the activation of the
+    // window that had it before (given back when the pick list hid at the
+    // end of the previous row) may come after the pick list shows again.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* Fenetre) {
-        if (isVisible() && Fenetre != nullptr && Fenetre != windowHandle())
+        if (Fenetre == nullptr)
+            return;
+        if (Fenetre == windowHandle())
+            FActivee = true;
+        else if (FActivee && isVisible())
             FormDeactivate();
     });
 
@@ -296,6 +303,7 @@ std::int32_t TSrvFicheSelection::AfficherSelection(const TRect& Ancre, std::int3
     // does not block it.
     Rattacher(Proprietaire);
     move(Place.Left, Place.Top);
+    FActivee = false;
     show();
     activateWindow();
 

@@ -173,6 +173,8 @@ private:
     // use.
     QWidget* FProprietaire = nullptr;
     platform::TModalResult FModalResult = platform::mrNone;
+    // This showing has had the activation.
+    bool FActivee = false;
     QEventLoop* FBoucle = nullptr;
 };
 

@@ -251,8 +251,12 @@ TEST_F(EcranAccueilTest, MenusAndCaption)
     ASSERT_EQ(Menus.size(), 2);
     EXPECT_EQ(Menus[0]->text(), QString("Fichier"));
     EXPECT_EQ(Menus[1]->text(), QString("?"));
-    ASSERT_EQ(E.Fichier1->actions().size(), 1);
-    EXPECT_EQ(E.Fichier1->actions()[0], E.Quitter1);
+    const auto Fichier = E.Fichier1->actions();
+    ASSERT_EQ(Fichier.size(), 3);
+    EXPECT_EQ(Fichier[0], E.Administrationdesutilisateurs1);
+    EXPECT_EQ(Fichier[0]->text(), QString("Administration des utilisateurs"));
+    EXPECT_TRUE(Fichier[1]->isSeparator());
+    EXPECT_EQ(Fichier[2], E.Quitter1);
     EXPECT_EQ(E.Quitter1->text(), QString("Quitter"));
     ASSERT_EQ(E.Aide1->actions().size(), 1);
     EXPECT_EQ(E.APropos1->text(), QString("A Propos ..."));

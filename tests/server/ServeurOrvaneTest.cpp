@@ -2,32 +2,19 @@
 // directory (its directory is where it keeps the control file), run on a
 // real X server (Xvfb) beside real workstation processes.
 
+#include "CopieDuProgramme.h"
+
 #include "connections/NetCtrls.h"
 #include "server/Programme.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
-
-#include <sys/prctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <csignal>
 
 #include <cstring>
-#include <memory>
 #include <vector>
-
-#ifndef ORVANE_SERVER_BINARY
-#error "the end-to-end suite needs the program: ORVANE_SERVER_BINARY"
-#endif
 
 namespace orvane {
 namespace {
@@ -55,154 +42,7 @@ std::vector<TypeConnexion> ConnexionsDe(const QByteArray& Octets)
     return Connexions;
 }
 
-// The program copied into a scratch directory, and the processes a test
-// starts beside it, which end with the test.
-class CopieDuProgramme : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Dossier.isValid());
-        Programme = Dossier.filePath(QStringLiteral("ServeurOrvane"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_SERVER_BINARY), Programme));
-        QFile(Programme).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ControlFile = Dossier.filePath(QStringLiteral("Orvane.Aut"));
-        // The instance marker lives in the user's runtime directory: one of
-        // the test's own, so that no other copy on this machine counts.
-        Runtime = Dossier.filePath(QStringLiteral("run"));
-        ASSERT_TRUE(QDir().mkpath(Runtime));
-        ::chmod(QFile::encodeName(Runtime).constData(), 0700);
-    }
-
-    void TearDown() override
-    {
-        // Last started first: the display goes last. Asked to end first, so
-        // that Xvfb removes its lock file and its socket; killed if it lingers.
-        for (auto It = Processus.rbegin(); It != Processus.rend(); ++It) {
-            QProcess* P = It->get();
-            if (P->state() != QProcess::NotRunning) {
-                P->terminate();
-                if (!P->waitForFinished(5000)) {
-                    P->kill();
-                    P->waitForFinished(5000);
-                }
-            }
-            if (HasFailure()) {
-                const QByteArray Sortie = P->readAllStandardError();
-                if (!Sortie.isEmpty())
-                    std::fprintf(stderr, "--- %s:\n%s\n", qPrintable(P->program()), Sortie.constData());
-            }
-        }
-    }
-
-    QProcess* Lancer(const QString& Chemin, const QStringList& Arguments, const QProcessEnvironment& Env,
-                     QProcess::ProcessChannelMode Canaux = QProcess::SeparateChannels)
-    {
-        auto P = std::make_unique<QProcess>();
-        P->setProgram(Chemin);
-        P->setArguments(Arguments);
-        P->setProcessEnvironment(Env);
-        P->setProcessChannelMode(Canaux);
-        // A test that aborts (a sanitizer's report, a crash) never reaches
-        // TearDown: its display and programs must not outlive it. A test that
-        // died before the child asked for the signal has already orphaned it.
-        const pid_t Test = ::getpid();
-        P->setChildProcessModifier([Test] {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != Test)
-                ::_exit(127);
-        });
-        P->start();
-        Processus.push_back(std::move(P));
-        return Processus.back().get();
-    }
-
-    // A workstation is another machine: registry hives of its own, no
-    // display needed.
-    QProcessEnvironment EnvPoste() const
-    {
-        QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
-        E.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        E.insert(QStringLiteral("ORVANE_REGISTRY_MACHINE"), Dossier.filePath(QStringLiteral("poste-machine.ini")));
-        E.insert(QStringLiteral("ORVANE_REGISTRY_USER"), Dossier.filePath(QStringLiteral("poste-user.ini")));
-        return E;
-    }
-
-    QProcess* LancerPoste(const QStringList& Arguments)
-    {
-        return Lancer(QStringLiteral(ORVANE_TEST_PROGRAMS "/PosteReseau"),
-                      QStringList{QStringLiteral("--dir"), Dossier.path()} + Arguments, EnvPoste());
-    }
-
-    // Waits for a line of a process's output that starts with Debut.
-    static QString AttendreLigne(QProcess* P, const QString& Debut, int Ms)
-    {
-        QDeadlineTimer Limite(Ms);
-        QString Lu;
-        while (!Limite.hasExpired()) {
-            P->waitForReadyRead(100);
-            Lu += QString::fromUtf8(P->readAllStandardOutput());
-            for (const QString& Ligne : Lu.split(QLatin1Char('\n')))
-                if (Ligne.startsWith(Debut))
-                    return Ligne.trimmed();
-            if (P->state() == QProcess::NotRunning && P->bytesAvailable() == 0)
-                break;
-        }
-        return {};
-    }
-
-    template <typename Condition>
-    static bool Attendre(Condition C, int Ms)
-    {
-        QDeadlineTimer Limite(Ms);
-        while (!C()) {
-            if (Limite.hasExpired())
-                return false;
-            QThread::msleep(100);
-        }
-        return true;
-    }
-
-    // The server's environment: the scratch runtime directory and registry
-    // hives of its own.
-    QProcessEnvironment EnvServeur() const
-    {
-        QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
-        E.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime);
-        E.insert(QStringLiteral("ORVANE_REGISTRY_MACHINE"), Dossier.filePath(QStringLiteral("serveur-machine.ini")));
-        E.insert(QStringLiteral("ORVANE_REGISTRY_USER"), Dossier.filePath(QStringLiteral("serveur-user.ini")));
-        return E;
-    }
-
-    QByteArray LireControle() const
-    {
-        QFile F(ControlFile);
-        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-    }
-
-    void EcrireControle(const QByteArray& Octets) const
-    {
-        QFile F(ControlFile);
-        ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(F.write(Octets), Octets.size());
-    }
-
-    // A control file without records, held by a workstation for longer than
-    // the server waits for it; its bytes.
-    QByteArray TenirUnFichierSansEnregistrement()
-    {
-        TypeEntete Entete{2, 2, 0, 0, 3, {}};
-        EcrireControle(QByteArray(reinterpret_cast<const char*>(&Entete), sizeof Entete));
-        QProcess* Verrou = LancerPoste({QStringLiteral("--tenir"), QStringLiteral("60000")});
-        EXPECT_FALSE(AttendreLigne(Verrou, QStringLiteral("verrou"), 20000).isEmpty());
-        return LireControle();
-    }
-
-    QTemporaryDir Dossier;
-    QString Programme;
-    QString ControlFile;
-    QString Runtime;
-    std::vector<std::unique_ptr<QProcess>> Processus;
-};
+using test::CopieDuProgramme;
 
 // The server on a real X server (Xvfb), where an operator could answer it.
 class ServeurBoutEnBout : public CopieDuProgramme {
@@ -212,25 +52,6 @@ protected:
         CopieDuProgramme::SetUp();
         if (!HasFatalFailure())
             DemarrerXvfb();
-    }
-
-    void DemarrerXvfb()
-    {
-        // Xvfb picks a free display itself and writes its number on fd 1.
-        QProcess* X = Lancer(QStringLiteral("Xvfb"),
-                             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("1024x768x24")},
-                             QProcessEnvironment::systemEnvironment(), QProcess::SeparateChannels);
-        ASSERT_TRUE(X->waitForStarted(10000)) << "Xvfb cannot be started: it comes with scripts/install-deps";
-        QByteArray Numero;
-        QDeadlineTimer Limite(20000);
-        while (!Numero.contains('\n') && !Limite.hasExpired() && X->state() == QProcess::Running) {
-            X->waitForReadyRead(200);
-            Numero += X->readAllStandardOutput();
-        }
-        ASSERT_TRUE(Numero.contains('\n')) << "Xvfb gave no display";
-        Affichage = QStringLiteral(":") + QString::fromLatin1(Numero.trimmed());
     }
 
     QProcess* LancerServeur()
@@ -267,7 +88,6 @@ protected:
             Ms);
     }
 
-    QString Affichage;
 };
 
 TEST_F(ServeurBoutEnBout, AnswersAWorkstationOnceAPassAndRunsOncePerDesktop)

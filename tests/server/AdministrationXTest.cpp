@@ -1,0 +1,402 @@
+// The user administration of the real program, driven as an operator drives
+// it: the built executable copied into a scratch directory, run on a real X
+// server (Xvfb) under a real window manager (openbox), and worked through
+// XTest with xdotool: the mouse on the menu, the list, the pick list, keys
+// in the login and in the cells. Every click is placed from the windows'
+// layouts, at a point of the window's client area. The control file's bytes
+// are read at the end; a workstation process
+// beside the server shows that the file stays locked while the
+// administration is open.
+//
+// Skipped when Xvfb, openbox or xdotool is not installed (scripts/install-deps
+// installs them). When a step fails, screenshots of the display taken after
+// each step are kept under the build directory.
+
+#include "CopieDuProgramme.h"
+#include "connections/AideReseau.h"
+
+#include "base/Codages.h"
+#include "connections/NetCtrls.h"
+#include "platform/FichierVerrouille.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPoint>
+#include <QSize>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvane {
+namespace {
+
+// The layouts, in client pixels of their windows.
+constexpr int HauteurPanel1 = 393;          // the main window's client area below its menu bar
+constexpr int OrigineListe = 4 + 2;         // the administration's list at (4, 4), border of 2
+constexpr int PasLigneAdmin = 16 + 1;       // rows of 16 and their line
+constexpr int GaucheColonnes[] = {0, 43, 204, 365};
+constexpr int LargeursColonnes[] = {42, 160, 160, 120};
+constexpr int OrigineSelection = 2;         // the pick list's list at (0, 0), border of 2
+constexpr int PasLigneSelection = 17 + 1;
+constexpr int XFermer = 301 + 104 / 2;      // "Fermer" at (301, 194), 104 x 25
+constexpr int YFermer = 194 + 25 / 2;
+
+using test::TexteClair;
+using test::Utilisateur;
+
+class AdministrationX : public test::CopieDuProgramme {
+protected:
+    void SetUp() override
+    {
+        for (const char* Outil : {"Xvfb", "openbox", "xdotool"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(Outil)).isEmpty())
+                GTEST_SKIP() << Outil << " is not installed (scripts/install-deps installs it)";
+        Chrono.start();
+        CopieDuProgramme::SetUp();
+        if (HasFatalFailure())
+            return;
+        DemarrerXvfb();
+        if (HasFatalFailure())
+            return;
+        QProcess* Gestionnaire = Lancer(QStringLiteral("openbox"), {}, EnvAffichage());
+        ASSERT_TRUE(Gestionnaire->waitForStarted(10000));
+        // Up once it answers the window manager's questions.
+        ASSERT_TRUE(Attendre([&] { return Xdo({"get_num_desktops"}).toInt() >= 1; }, 15000))
+            << "openbox did not start";
+    }
+
+    void TearDown() override
+    {
+        CopieDuProgramme::TearDown();
+        if (HasFailure())
+            GarderCaptures();
+    }
+
+    QProcessEnvironment EnvAffichage() const
+    {
+        QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
+        E.insert(QStringLiteral("DISPLAY"), Affichage);
+        E.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return E;
+    }
+
+    QProcess* LancerServeur()
+    {
+        QProcessEnvironment E = EnvServeur();
+        E.insert(QStringLiteral("DISPLAY"), Affichage);
+        E.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return Lancer(Programme, {}, E);
+    }
+
+    // xdotool on the test's display: its output, trimmed.
+    QString Xdo(const std::vector<std::string>& Arguments)
+    {
+        QStringList A;
+        for (const std::string& S : Arguments)
+            A << QString::fromStdString(S);
+        QProcess P;
+        P.setProcessEnvironment(EnvAffichage());
+        P.start(QStringLiteral("xdotool"), A);
+        P.waitForFinished(10000);
+        return QString::fromUtf8(P.readAllStandardOutput()).trimmed();
+    }
+
+    // The visible window whose name matches, 0 when none.
+    unsigned long Fenetre(const char* Nom)
+    {
+        const QString Ids = Xdo({"search", "--onlyvisible", "--name", Nom});
+        return Ids.isEmpty() ? 0 : Ids.split(QLatin1Char('\n')).last().toULong();
+    }
+    unsigned long AttendreFenetre(const char* Nom, int Ms = 15000)
+    {
+        unsigned long Id = 0;
+        Attendre([&] { return (Id = Fenetre(Nom)) != 0; }, Ms);
+        return Id;
+    }
+
+    // The size of a window's client area. (Its position as xdotool reports
+    // it is off by the frame under a reparenting window manager: points are
+    // given relative to the window instead.)
+    QSize TailleDe(unsigned long Id)
+    {
+        const QString Texte = Xdo({"getwindowgeometry", std::to_string(Id)});
+        static const QRegularExpression Forme(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
+        const QRegularExpressionMatch M = Forme.match(Texte);
+        return M.hasMatch() ? QSize(M.captured(1).toInt(), M.captured(2).toInt()) : QSize();
+    }
+
+    // Mouse and keys, through XTest, at points of a window's client area
+    // (the window manager's frame is xdotool's to account for).
+    void Aller(unsigned long Id, int X, int Y)
+    {
+        Xdo({"mousemove", "--window", std::to_string(Id), "--sync", std::to_string(X), std::to_string(Y)});
+    }
+    void Cliquer(unsigned long Id, int X, int Y)
+    {
+        Aller(Id, X, Y);
+        Xdo({"click", "1"});
+    }
+    void DoubleCliquer(unsigned long Id, int X, int Y)
+    {
+        Aller(Id, X, Y);
+        Xdo({"click", "--repeat", "2", "--delay", "60", "1"});
+    }
+    void Taper(const char* Texte) { Xdo({"type", "--delay", "40", Texte}); }
+    void Touche(const char* Nom) { Xdo({"key", Nom}); }
+    void Activer(unsigned long Id) { Xdo({"windowactivate", "--sync", std::to_string(Id)}); }
+
+    // The centre of cell (Col, Row) of the administration's list.
+    static QPoint CelluleAdmin(int Col, int Row)
+    {
+        return QPoint(OrigineListe + GaucheColonnes[Col] + LargeursColonnes[Col] / 2,
+                      OrigineListe + Row * PasLigneAdmin + 8);
+    }
+
+    // After each step: screenshots of the screen and of each window shown,
+    // kept if the test fails.
+    void Etape(const char* Nom)
+    {
+        ++NumeroEtape;
+        Etapes << QString::fromLatin1(Nom);
+        if (QStandardPaths::findExecutable(QStringLiteral("xwd")).isEmpty())
+            return;
+        const QString Prefixe = QStringLiteral("etape-%1-%2").arg(NumeroEtape, 2, 10, QLatin1Char('0'))
+                                    .arg(QString::fromLatin1(Nom));
+        QStringList Cibles = {QStringLiteral("-root")};
+        for (const QString& Id : Xdo({"search", "--onlyvisible", "--name", "."}).split(QLatin1Char('\n'),
+                                                                                       Qt::SkipEmptyParts))
+            Cibles << Id;
+        for (const QString& Cible : Cibles) {
+            QProcess P;
+            P.setProcessEnvironment(EnvAffichage());
+            QStringList Arguments = {QStringLiteral("-silent"), QStringLiteral("-out"),
+                                     Dossier.filePath(Prefixe + QLatin1Char('-') + Cible.mid(Cible.startsWith('-'))
+                                                      + QStringLiteral(".xwd"))};
+            if (Cible != QStringLiteral("-root"))
+                Arguments << QStringLiteral("-id");
+            Arguments << Cible;
+            P.start(QStringLiteral("xwd"), Arguments);
+            P.waitForFinished(10000);
+        }
+    }
+
+    void GarderCaptures()
+    {
+        const QString Cible = QStringLiteral(ORVANE_BUILD_DIR "/e2e-captures/") +
+                              QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
+        QDir().mkpath(Cible);
+        for (const QString& Nom : QDir(Dossier.path()).entryList({QStringLiteral("*.xwd")}))
+            QFile::copy(Dossier.filePath(Nom), Cible + QLatin1Char('/') + Nom);
+        std::fprintf(stderr, "steps done: %s\nscreenshots: %s\n", qPrintable(Etapes.join(QStringLiteral(", "))),
+                     qPrintable(Cible));
+    }
+
+    // The control file's bytes, read as the programs read it: under its
+    // lock, so that no write is seen half done.
+    QByteArray LireSousVerrou()
+    {
+        QByteArray Octets;
+        Attendre(
+            [&] {
+                auto O = platform::FichierVerrouille::Ouvrir(ControlFile, platform::FichierVerrouille::Acces::Lecture,
+                                                             platform::FichierVerrouille::Partage::Exclusif);
+                if (O.resultat != platform::FichierVerrouille::Resultat::Ouvert)
+                    return false;
+                Octets.resize(static_cast<qsizetype>(O.fichier->Taille()));
+                return O.fichier->Lire(Octets.data(), Octets.size()) == Octets.size();
+            },
+            5000);
+        return Octets;
+    }
+
+    // Gives the program time to handle what was typed or clicked.
+    static void Souffler(int Ms = 700) { QThread::msleep(static_cast<unsigned long>(Ms)); }
+
+    QElapsedTimer Chrono;
+    QStringList Etapes;
+    int NumeroEtape = 0;
+    std::vector<std::unique_ptr<QProcess>> Processus;
+};
+
+TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
+{
+    // No control file: the server makes one with the built-in administrator
+    // and the default password.
+    QProcess* Serveur = LancerServeur();
+    ASSERT_TRUE(Serveur->waitForStarted(10000));
+    const unsigned long Principale = AttendreFenetre("^Serveur Orvane Version 2\\.2\\.5$");
+    ASSERT_NE(Principale, 0u) << "the main window did not show";
+    Etape("main-window");
+
+    // Fichier, then its first item, below the menu bar.
+    const int HauteurMenu = TailleDe(Principale).height() - HauteurPanel1;
+    ASSERT_GT(HauteurMenu, 10) << "no menu bar above the panel";
+    Activer(Principale);
+    Cliquer(Principale, 20, HauteurMenu / 2);
+    Souffler();
+    Etape("fichier");
+    Cliquer(Principale, 40, HauteurMenu + 10);
+    const unsigned long Connexion = AttendreFenetre("^Connexion$");
+    ASSERT_NE(Connexion, 0u) << "no login dialog";
+    Etape("login");
+
+    // The code is prefilled, the focus on the password.
+    Activer(Connexion);
+    Taper("mulag");
+    Touche("Return");
+    const unsigned long Admin = AttendreFenetre("^Administration des utilisateurs de Orvane$");
+    ASSERT_NE(Admin, 0u) << "the administration did not open";
+    Activer(Admin);
+    const QSize A = TailleDe(Admin);
+    Etape("administration");
+
+    // Two new users on the creation row, then Escape. Rows: 0 titles, 1
+    // creation, then AB, QRV, ZZ in code order.
+    QPoint P = CelluleAdmin(1, 1);
+    Cliquer(Admin, P.x(), P.y());
+    for (const char* Texte : {"ab", "Dupont", "zz", "Martin"}) {
+        Souffler();
+        Taper(Texte);
+        Touche("Return");
+    }
+    Souffler();
+    Touche("Escape");
+    Souffler();
+    Etape("created");
+
+    // AB's status: Consultation, the pick list's third row, by a double
+    // click; the loop passes QRV and asks for ZZ, which Escape leaves.
+    P = CelluleAdmin(2, 2);
+    DoubleCliquer(Admin, P.x(), P.y());
+    const unsigned long Selection = AttendreFenetre("^Autorisations$");
+    ASSERT_NE(Selection, 0u) << "no pick list";
+    Etape("pick-list");
+    DoubleCliquer(Selection, OrigineSelection + 80, OrigineSelection + 2 * PasLigneSelection + 8);
+    Souffler(600);
+    Etape("status-chosen");
+    ASSERT_TRUE(Attendre([&] { return Fenetre("^Autorisations$") != 0; }, 5000)) << "no pick list for ZZ";
+    Activer(Fenetre("^Autorisations$"));
+    Touche("Escape");
+    ASSERT_TRUE(Attendre([&] { return Fenetre("^Autorisations$") == 0; }, 5000));
+    Etape("status-done");
+
+    // AB's password; Escape on QRV's, which comes next.
+    Activer(Admin);
+    P = CelluleAdmin(3, 2);
+    DoubleCliquer(Admin, P.x(), P.y());
+    Souffler();
+    Taper("secret");
+    Touche("Return");
+    Souffler();
+    Touche("Escape");
+    Souffler();
+    Etape("password");
+
+    // ZZ dragged out of the list and dropped beside the window; "Oui" is
+    // the question's default button.
+    P = CelluleAdmin(1, 4);
+    Aller(Admin, P.x(), P.y());
+    Xdo({"mousedown", "1"});
+    for (int Dx : {10, 40, 120, 260, 420})
+        Aller(Admin, P.x() + Dx, P.y() + Dx / 4);
+    Aller(Admin, A.width() + 60, P.y() + 120);
+    Xdo({"mouseup", "1"});
+    ASSERT_TRUE(Attendre([&] { return Xdo({"getactivewindow"}).toULong() != Admin; }, 5000))
+        << "no question";
+    Etape("question");
+    Touche("Return");
+    ASSERT_TRUE(Attendre([&] { return Xdo({"getactivewindow"}).toULong() == Admin; }, 5000));
+    Etape("deleted");
+
+    // A workstation asks for a connection: the file is locked, so it waits.
+    const QByteArray Avant = [&] {
+        QFile F(ControlFile);
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    }();
+    QProcess* Poste = LancerPoste({QStringLiteral("--mode"), QStringLiteral("C"), QStringLiteral("--delai"),
+                                   QStringLiteral("1500"), QStringLiteral("--garder"), QStringLiteral("4000")});
+    EXPECT_TRUE(AttendreLigne(Poste, QStringLiteral("admis"), 2000).isEmpty()) << "answered while locked";
+    {
+        QFile F(ControlFile);
+        ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+        EXPECT_EQ(F.readAll(), Avant) << "the file changed while the administration was open";
+    }
+
+    Cliquer(Admin, XFermer, YFermer);
+    ASSERT_TRUE(Attendre([&] { return Fenetre("^Administration des utilisateurs de Orvane$") == 0; }, 5000));
+    QElapsedTimer DepuisFermer;
+    DepuisFermer.start();
+    Etape("closed");
+
+    // Written back at "Fermer": every record checked. The workstation may
+    // have added its request since: the users are as the administrator
+    // left them.
+    const auto VerifierUtilisateurs = [&](const QByteArray& Octets) {
+        TypeEntete E;
+        ASSERT_GE(Octets.size(), static_cast<qsizetype>(sizeof E + 2 * sizeof(TypeUtilisateur)));
+        std::memcpy(&E, Octets.constData(), sizeof E);
+        ASSERT_EQ(E.NbUtilisateurs, 2u);
+        TypeUtilisateur Lus[2];
+        std::memcpy(Lus, Octets.constData() + sizeof E, sizeof Lus);
+        const TypeUtilisateur& Q = Lus[0];
+        EXPECT_EQ(Q.Code.Octets(), "QRV");
+        EXPECT_EQ(Q.Nom.Octets(), "Administrateur");
+        EXPECT_EQ(Q.Statut, 0);
+        EXPECT_EQ(TexteClair(Q.MotDePasse), "mulag");
+        const TypeUtilisateur& U = Lus[1];
+        EXPECT_EQ(U.Code.Octets(), "AB");
+        EXPECT_EQ(U.Nom.Octets(), "Dupont");
+        EXPECT_EQ(U.Statut, StatutConsultation);
+        EXPECT_EQ(TexteClair(U.MotDePasse), "SECRET");
+        const TypeUtilisateur Attendu = Utilisateur("AB", "Dupont", StatutConsultation, "");
+        EXPECT_EQ(std::memcmp(&U, &Attendu, 38), 0) << "every byte but the password's as a new record's";
+    };
+    VerifierUtilisateurs(LireSousVerrou());
+
+    // The workstation gets the file and its answer at the next pass; it
+    // stays connected a moment, long enough to read its record.
+    const QString Reponse = AttendreLigne(Poste, QStringLiteral("admis"), 16000);
+    EXPECT_EQ(Reponse, QString("admis 1"));
+    EXPECT_LT(DepuisFermer.elapsed(), 8000 + 1500 + 2000) << "answered by the first pass after Fermer";
+    {
+        const QByteArray Octets = LireSousVerrou();
+        VerifierUtilisateurs(Octets);
+        TypeEntete E;
+        std::memcpy(&E, Octets.constData(), sizeof E);
+        ASSERT_EQ(E.NbConnexions, 1u);
+        TypeConnexion C;
+        ASSERT_GE(Octets.size(), static_cast<qsizetype>(sizeof E + 2 * sizeof(TypeUtilisateur) + sizeof C));
+        std::memcpy(&C, Octets.constData() + sizeof E + 2 * sizeof(TypeUtilisateur), sizeof C);
+        EXPECT_EQ(C.Code.Octets(), "QRV");
+        EXPECT_EQ(C.Etat, EtatConsultation);
+    }
+    Etape("workstation");
+
+    // A second copy brings the first one's window back to the front.
+    Xdo({"windowminimize", "--sync", std::to_string(Principale)});
+    ASSERT_TRUE(Attendre([&] { return Fenetre("^Serveur Orvane Version 2\\.2\\.5$") == 0; }, 5000));
+    QProcess* Seconde = LancerServeur();
+    ASSERT_TRUE(Seconde->waitForFinished(15000));
+    EXPECT_EQ(Seconde->exitCode(), 0);
+    EXPECT_TRUE(Attendre([&] { return Fenetre("^Serveur Orvane Version 2\\.2\\.5$") == Principale; }, 5000))
+        << "the first copy's window stayed minimised";
+    EXPECT_TRUE(Attendre([&] { return Xdo({"getactivewindow"}).toULong() == Principale; }, 5000))
+        << "the first copy's window is not in front";
+    Etape("second-copy");
+    EXPECT_EQ(Serveur->state(), QProcess::Running);
+    EXPECT_LT(Chrono.elapsed(), 60000);
+}
+
+} // namespace
+} // namespace orvane
