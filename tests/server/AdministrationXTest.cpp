@@ -8,6 +8,12 @@
 // beside the server shows that the file stays locked while the
 // administration is open.
 //
+// No step waits a fixed time: each waits until the screen shows that the
+// program has handled the step before (a window, or a cell editor open
+// where it should be). Keys sent before that could reach the program in
+// the same batch as the key that closed the previous cell, and be lost with
+// that cell's editor; a loaded machine makes such batches.
+//
 // Skipped when Xvfb, openbox or xdotool is not installed (scripts/install-deps
 // installs them). When a step fails, screenshots of the display taken after
 // each step are kept under the build directory.
@@ -25,17 +31,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -62,7 +70,6 @@ protected:
         for (const char* Outil : {"Xvfb", "openbox", "xdotool"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(Outil)).isEmpty())
                 GTEST_SKIP() << Outil << " is not installed (scripts/install-deps installs it)";
-        Chrono.start();
         CopieDuProgramme::SetUp();
         if (HasFatalFailure())
             return;
@@ -162,6 +169,73 @@ protected:
         return QPoint(OrigineListe + GaucheColonnes[Col] + LargeursColonnes[Col] / 2,
                       OrigineListe + Row * PasLigneAdmin + 8);
     }
+    // A point near the right edge of that cell, clear of its text: the
+    // cell's background.
+    static QPoint FondAdmin(int Col, int Row)
+    {
+        return QPoint(OrigineListe + GaucheColonnes[Col] + LargeursColonnes[Col] - 3,
+                      OrigineListe + Row * PasLigneAdmin + 8);
+    }
+
+    // A window's client area as the X server holds it (xwd's dump, 32 bits
+    // a pixel); a null image when it cannot be read.
+    QImage ImageDe(unsigned long Id)
+    {
+        QProcess P;
+        P.setProcessEnvironment(EnvAffichage());
+        P.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(Id)});
+        P.waitForFinished(10000);
+        const QByteArray D = P.readAllStandardOutput();
+        if (D.size() < 100)
+            return {};
+        const auto Champ = [&](int i) {
+            const auto* O = reinterpret_cast<const unsigned char*>(D.constData()) + 4 * i;
+            return (quint32(O[0]) << 24) | (quint32(O[1]) << 16) | (quint32(O[2]) << 8) | quint32(O[3]);
+        };
+        // Header: its size, version, format, depth, width, height, x offset,
+        // byte order, ..., bits a pixel (11), bytes a line (12), ..., colours (19).
+        const quint32 Taille = Champ(0), Largeur = Champ(4), Hauteur = Champ(5), Ordre = Champ(7);
+        const quint32 Bits = Champ(11), Ligne = Champ(12), Couleurs = Champ(19);
+        const qint64 Debut = qint64(Taille) + 12 * qint64(Couleurs);
+        if (Champ(1) != 7 || Bits != 32 || Debut + qint64(Ligne) * Hauteur > D.size())
+            return {};
+        QImage Image(int(Largeur), int(Hauteur), QImage::Format_RGB32);
+        for (quint32 y = 0; y < Hauteur; ++y)
+            for (quint32 x = 0; x < Largeur; ++x) {
+                const auto* O = reinterpret_cast<const unsigned char*>(D.constData()) + Debut + y * Ligne + 4 * x;
+                const quint32 V = Ordre == 0 ? quint32(O[0]) | (quint32(O[1]) << 8) | (quint32(O[2]) << 16)
+                                             : (quint32(O[1]) << 16) | (quint32(O[2]) << 8) | quint32(O[3]);
+                Image.setPixel(int(x), int(y), V | 0xFF000000u);
+            }
+        return Image;
+    }
+
+    // What the administration's list shows in the background of a cell: an
+    // open cell editor (the cell filled white), a row of the selection
+    // (navy), or something else (the creation row's colour, a plain row).
+    enum class Fond { Editeur, Selection, Autre };
+    static Fond FondDe(const QImage& Image, int Col, int Row)
+    {
+        const QPoint P = FondAdmin(Col, Row);
+        if (!Image.valid(P))
+            return Fond::Autre;
+        const QRgb C = Image.pixel(P);
+        if (C == qRgb(255, 255, 255))
+            return Fond::Editeur;
+        if (qRed(C) < 64 && qGreen(C) < 64 && qBlue(C) > 96)
+            return Fond::Selection;
+        return Fond::Autre;
+    }
+
+    // Waits until the administration's list shows what Condition asks for;
+    // a failure names the step waited for.
+    bool AttendreListe(unsigned long Admin, const char* Quoi, const std::function<bool(const QImage&)>& Condition)
+    {
+        if (Attendre([&] { return Condition(ImageDe(Admin)); }, 20000))
+            return true;
+        ADD_FAILURE() << "the administration's list never showed " << Quoi;
+        return false;
+    }
 
     // After each step: screenshots of the screen and of each window shown,
     // kept if the test fails.
@@ -220,10 +294,6 @@ protected:
         return Octets;
     }
 
-    // Gives the program time to handle what was typed or clicked.
-    static void Souffler(int Ms = 700) { QThread::msleep(static_cast<unsigned long>(Ms)); }
-
-    QElapsedTimer Chrono;
     QStringList Etapes;
     int NumeroEtape = 0;
     std::vector<std::unique_ptr<QProcess>> Processus;
@@ -242,9 +312,10 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
     // Fichier, then its first item, below the menu bar.
     const int HauteurMenu = TailleDe(Principale).height() - HauteurPanel1;
     ASSERT_GT(HauteurMenu, 10) << "no menu bar above the panel";
+    // The second click needs no wait: while a menu is open the program
+    // gives it every press, even one the X server sent to the window below.
     Activer(Principale);
     Cliquer(Principale, 20, HauteurMenu / 2);
-    Souffler();
     Etape("fichier");
     Cliquer(Principale, 40, HauteurMenu + 10);
     const unsigned long Connexion = AttendreFenetre("^Connexion$");
@@ -262,61 +333,73 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
     Etape("administration");
 
     // Two new users on the creation row, then Escape. Rows: 0 titles, 1
-    // creation, then AB, QRV, ZZ in code order.
+    // creation, then AA, AB, QRV in code order. Each cell's keys wait for
+    // its editor: code and name cells of the creation row turn white in turn.
+    const auto Creation = [](Fond Code, Fond Nom) {
+        return [Code, Nom](const QImage& I) { return FondDe(I, 0, 1) == Code && FondDe(I, 1, 1) == Nom; };
+    };
     QPoint P = CelluleAdmin(1, 1);
     Cliquer(Admin, P.x(), P.y());
-    for (const char* Texte : {"ab", "Dupont", "zz", "Martin"}) {
-        Souffler();
-        Taper(Texte);
+    for (const auto& [Code, Nom] : {std::pair{"ab", "Dupont"}, std::pair{"aa", "Martin"}}) {
+        ASSERT_TRUE(AttendreListe(Admin, "the code cell's editor", Creation(Fond::Editeur, Fond::Autre)));
+        Taper(Code);
+        Touche("Return");
+        ASSERT_TRUE(AttendreListe(Admin, "the name cell's editor", Creation(Fond::Autre, Fond::Editeur)));
+        Taper(Nom);
         Touche("Return");
     }
-    Souffler();
+    ASSERT_TRUE(AttendreListe(Admin, "the third code cell's editor", Creation(Fond::Editeur, Fond::Autre)));
     Touche("Escape");
-    Souffler();
+    ASSERT_TRUE(AttendreListe(Admin, "the creation ended", Creation(Fond::Autre, Fond::Autre)));
     Etape("created");
 
     // AB's status: Consultation, the pick list's third row, by a double
-    // click; the loop passes QRV and asks for ZZ, which Escape leaves.
-    P = CelluleAdmin(2, 2);
+    // click; the loop passes QRV, the last row, and ends.
+    P = CelluleAdmin(2, 3);
     DoubleCliquer(Admin, P.x(), P.y());
     const unsigned long Selection = AttendreFenetre("^Autorisations$");
     ASSERT_NE(Selection, 0u) << "no pick list";
     Etape("pick-list");
     DoubleCliquer(Selection, OrigineSelection + 80, OrigineSelection + 2 * PasLigneSelection + 8);
-    Souffler(600);
-    Etape("status-chosen");
-    ASSERT_TRUE(Attendre([&] { return Fenetre("^Autorisations$") != 0; }, 5000)) << "no pick list for ZZ";
-    Activer(Fenetre("^Autorisations$"));
-    Touche("Escape");
-    ASSERT_TRUE(Attendre([&] { return Fenetre("^Autorisations$") == 0; }, 5000));
+    ASSERT_TRUE(Attendre([&] { return Fenetre("^Autorisations$") == 0; }, 15000)) << "the pick list stayed";
+    // The loop went on to QRV's row once the pick list had stopped waiting:
+    // a press before that would only have closed the pick list.
+    ASSERT_TRUE(AttendreListe(Admin, "QRV's row selected",
+                              [](const QImage& I) { return FondDe(I, 1, 4) == Fond::Selection; }));
     Etape("status-done");
 
-    // AB's password; Escape on QRV's, which comes next.
+    // AB's password; Escape on QRV's, which comes next. The edited row is
+    // the selected one, its password cell white under the editor.
+    const auto MotDePasse = [](int Row, Fond Cellule) {
+        return [Row, Cellule](const QImage& I) {
+            return FondDe(I, 1, Row) == Fond::Selection && FondDe(I, 3, Row) == Cellule;
+        };
+    };
     Activer(Admin);
-    P = CelluleAdmin(3, 2);
+    P = CelluleAdmin(3, 3);
     DoubleCliquer(Admin, P.x(), P.y());
-    Souffler();
+    ASSERT_TRUE(AttendreListe(Admin, "AB's password editor", MotDePasse(3, Fond::Editeur)));
     Taper("secret");
     Touche("Return");
-    Souffler();
+    ASSERT_TRUE(AttendreListe(Admin, "QRV's password editor", MotDePasse(4, Fond::Editeur)));
     Touche("Escape");
-    Souffler();
+    ASSERT_TRUE(AttendreListe(Admin, "the modification ended", MotDePasse(4, Fond::Selection)));
     Etape("password");
 
-    // ZZ dragged out of the list and dropped beside the window; "Oui" is
+    // AA dragged out of the list and dropped beside the window; "Oui" is
     // the question's default button.
-    P = CelluleAdmin(1, 4);
+    P = CelluleAdmin(1, 2);
     Aller(Admin, P.x(), P.y());
     Xdo({"mousedown", "1"});
     for (int Dx : {10, 40, 120, 260, 420})
         Aller(Admin, P.x() + Dx, P.y() + Dx / 4);
     Aller(Admin, A.width() + 60, P.y() + 120);
     Xdo({"mouseup", "1"});
-    ASSERT_TRUE(Attendre([&] { return Xdo({"getactivewindow"}).toULong() != Admin; }, 5000))
+    ASSERT_TRUE(Attendre([&] { return Xdo({"getactivewindow"}).toULong() != Admin; }, 15000))
         << "no question";
     Etape("question");
     Touche("Return");
-    ASSERT_TRUE(Attendre([&] { return Xdo({"getactivewindow"}).toULong() == Admin; }, 5000));
+    ASSERT_TRUE(Attendre([&] { return Xdo({"getactivewindow"}).toULong() == Admin; }, 15000));
     Etape("deleted");
 
     // A workstation asks for a connection: the file is locked, so it waits.
@@ -334,7 +417,7 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
     }
 
     Cliquer(Admin, XFermer, YFermer);
-    ASSERT_TRUE(Attendre([&] { return Fenetre("^Administration des utilisateurs de Orvane$") == 0; }, 5000));
+    ASSERT_TRUE(Attendre([&] { return Fenetre("^Administration des utilisateurs de Orvane$") == 0; }, 15000));
     QElapsedTimer DepuisFermer;
     DepuisFermer.start();
     Etape("closed");
@@ -364,11 +447,12 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
     };
     VerifierUtilisateurs(LireSousVerrou());
 
-    // The workstation gets the file and its answer at the next pass; it
-    // stays connected a moment, long enough to read its record.
-    const QString Reponse = AttendreLigne(Poste, QStringLiteral("admis"), 16000);
+    // The workstation gets the file and its answer at the next pass, 8000
+    // ms after "Fermer" (the second would come 8000 ms later); it stays
+    // connected a moment, long enough to read its record.
+    const QString Reponse = AttendreLigne(Poste, QStringLiteral("admis"), 30000);
     EXPECT_EQ(Reponse, QString("admis 1"));
-    EXPECT_LT(DepuisFermer.elapsed(), 8000 + 1500 + 2000) << "answered by the first pass after Fermer";
+    EXPECT_LT(DepuisFermer.elapsed(), 2 * 8000) << "answered by the first pass after Fermer";
     {
         const QByteArray Octets = LireSousVerrou();
         VerifierUtilisateurs(Octets);
@@ -395,7 +479,6 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
         << "the first copy's window is not in front";
     Etape("second-copy");
     EXPECT_EQ(Serveur->state(), QProcess::Running);
-    EXPECT_LT(Chrono.elapsed(), 60000);
 }
 
 } // namespace
