@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -368,7 +369,21 @@ bool EcrireFichierReseau()
     // equal idents. New records past the old counts stay unread until the
     // header counts them. (Users dropped at a start-up shift the connections
     // by a user's size, which no order of writing can make safe.)
-    const std::int64_t Records = static_cast<std::int64_t>(Image.size()) - TailleEntete;
+    //
+    // Users added in the administration push every connection back by a
+    // user's size: overwritten in place, the old counts would fall on
+    // records cut in the middle. So a file that grows first gets its new
+    // room, written past its present end: when the room cannot be had (the
+    // disk full, a size limit), nothing of the old file has been touched.
+    const std::int64_t Taille = static_cast<std::int64_t>(Image.size());
+    const std::int64_t FinPresente = Fichier.Taille();
+    if (FinPresente < 0)
+        return false;
+    const std::int64_t Place = std::clamp<std::int64_t>(FinPresente, TailleEntete, Taille);
+    if (Place < Taille && (Fichier.Positionner(Place, platform::FichierVerrouille::Origine::Debut) != Place ||
+                           Fichier.Ecrire(Image.data() + Place, Taille - Place) != Taille - Place))
+        return false;
+    const std::int64_t Records = Place - TailleEntete;
     if (Fichier.Positionner(TailleEntete, platform::FichierVerrouille::Origine::Debut) != TailleEntete ||
         Fichier.Ecrire(Image.data() + TailleEntete, Records) != Records)
         return false;

@@ -212,11 +212,12 @@ void FermerFichierReseau();
 // present are loaded and a missing tail is ignored.
 bool LireFichierReseau();
 
-// Writes Entete and both tables over the open file: the records from byte
-// 112 first, the header last, then flushes; the file is never truncated.
-// Stopped at any record, a write that removes connections leaves the old
-// header over whole records, at worst one of them twice. False when any of
-// it failed.
+// Writes Entete and both tables over the open file: the records past the
+// file's present end first, then the others from byte 112, the header last,
+// then flushes; the file is never truncated. Stopped at any record, a write
+// that removes connections leaves the old header over whole records, at
+// worst one of them twice; a file that cannot grow is left as it was. False
+// when any of it failed.
 bool EcrireFichierReseau();
 
 // The format words 2, 2, 3 and the counts of the tables; the reserved bytes

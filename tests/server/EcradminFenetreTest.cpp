@@ -436,7 +436,12 @@ TEST_F(FenetreTest, NoWindowWithoutTheControlFile)
 TEST_F(FenetreTest, AWriteBackThatFailsIsReported)
 {
     // A file-size limit at the file's present size: the write-back of one
-    // more user fails.
+    // more user fails. A workstation is connected: its record lies behind
+    // the users, where a user more would push it.
+    ImageFichier Image = EcoleTest();
+    Image.Connexions = {Connexion("CD", 1.0, EtatConsultation)};
+    Ecrire(Image.Octets());
+    const QByteArray Fichier = Lire();
     rlimit Avant{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &Avant), 0);
     const auto SignalAvant = std::signal(SIGXFSZ, SIG_IGN);
@@ -455,6 +460,12 @@ TEST_F(FenetreTest, AWriteBackThatFailsIsReported)
     EXPECT_TRUE(Montree);
     EXPECT_EQ(Messages.Textes, QStringList{TexteEcritureEchouee(Chemin)});
     EXPECT_EQ(NiveauAccesReseau, 0);
+    // The file could not grow: it is as it was, the workstation's record
+    // whole where the header says it is.
+    const QByteArray Apres = Lire();
+    EXPECT_EQ(EnteteDe(Apres).NbConnexions, 1u);
+    EXPECT_EQ(ConnexionDe(Apres, 0).Code.Octets(), "CD");
+    EXPECT_TRUE(Apres == Fichier) << "the file changed";
 }
 
 } // namespace
