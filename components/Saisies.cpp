@@ -5,13 +5,16 @@
 #include "platform/Couleurs.h"
 #include "platform/Polices.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -25,6 +28,45 @@ void EtapeFranchie(int Etape)
 {
     if (EssaiEtapeSaisie)
         EssaiEtapeSaisie(Etape);
+}
+
+// Keys typed after the key that ended an edit, waiting for the edit to be
+// over; handed, at the next turn of whatever loop runs then, to the widget
+// that has the focus at that moment, as a type-ahead queue would be.
+struct ToucheRetenue {
+    int Touche;
+    Qt::KeyboardModifiers Modificateurs;
+    QString Texte;
+};
+
+std::vector<ToucheRetenue>& touchesRetenues()
+{
+    static std::vector<ToucheRetenue> touches;
+    return touches;
+}
+
+void RendreLesTouches()
+{
+    std::vector<ToucheRetenue> touches = std::exchange(touchesRetenues(), {});
+    for (const ToucheRetenue& t : touches) {
+        QWidget* cible = QApplication::focusWidget();
+        if (cible == nullptr)
+            return;
+        QPointer<QWidget> garde(cible);
+        QKeyEvent appui(QEvent::KeyPress, t.Touche, t.Modificateurs, t.Texte);
+        QApplication::sendEvent(cible, &appui);
+        if (garde) {
+            QKeyEvent relache(QEvent::KeyRelease, t.Touche, t.Modificateurs, t.Texte);
+            QApplication::sendEvent(cible, &relache);
+        }
+    }
+}
+
+void RetenirTouche(const QKeyEvent& E)
+{
+    if (touchesRetenues().empty())
+        QTimer::singleShot(0, QCoreApplication::instance(), RendreLesTouches);
+    touchesRetenues().push_back({E.key(), E.modifiers(), E.text()});
 }
 
 bool EstValidee(std::uint8_t Etat)
@@ -281,8 +323,11 @@ void TChampsSaisieSimple::keyPressEvent(QKeyEvent* evenement)
     // The edit ends with its first flag. Keys typed quickly after it come
     // in the same pass of the loop, before the loop sees the end: they
     // belong to no edit, and must neither change the text taken nor undo a
-    // validation.
+    // validation. They are the user's type-ahead all the same: they go to
+    // whatever has the focus once this edit is over, most often the next
+    // cell's field.
     if (etat_ != 0) {
+        RetenirTouche(*evenement);
         evenement->accept();
         return;
     }

@@ -259,7 +259,11 @@ TEST_F(EditionCellule, LesTouchesDuChampNeVontPasALaListe)
 // Keys typed quickly arrive together: those after the key that ended the
 // edit, handled before its loop has returned, change neither its text nor
 // how it ended.
-TEST_F(EditionCellule, LesTouchesApresLaFinNeComptentPas)
+// Keys typed quickly after the key that ended an edit arrive in the same
+// pass of its loop: they change neither the text taken nor how the edit
+// ended, and go, as type-ahead, to whatever has the focus once the edit is
+// over (here the list).
+TEST_F(EditionCellule, LesTouchesApresLaFinVontAuFocusSuivant)
 {
     const auto ensemble = [](std::vector<Etape> etapes) -> Etape {
         return [etapes](TChampsSaisieSimple* champ) {
@@ -277,29 +281,85 @@ TEST_F(EditionCellule, LesTouchesApresLaFinNeComptentPas)
                                                                          : Qt::MouseButtons(Qt::NoButton),
                                         Qt::NoModifier));
     };
+    // What the list uses and what it leaves to its window (Enter and Escape
+    // go to the dialog's buttons), the window kept open.
+    std::vector<std::uint16_t> recues;
+    liste->OnKeyDown = [&](QObject*, std::uint16_t& touche, TShiftState) {
+        if (touche != VK_RETURN && touche != VK_ESCAPE)
+            recues.push_back(touche);
+    };
+    class Fenetre : public QObject {
+    public:
+        explicit Fenetre(std::vector<std::uint16_t>& recues) : recues_(recues) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() != QEvent::KeyPress)
+                return false;
+            const int touche = static_cast<QKeyEvent*>(e)->key();
+            if (touche == Qt::Key_Return)
+                recues_.push_back(VK_RETURN);
+            else if (touche == Qt::Key_Escape)
+                recues_.push_back(VK_ESCAPE);
+            else
+                return false;
+            return true;
+        }
+
+    private:
+        std::vector<std::uint16_t>& recues_;
+    } filtre(recues);
+    fenetre.installEventFilter(&filtre);
     struct Cas {
         const char* nom;
         Etape etape;
         bool resultat;
         std::uint8_t etat;
         QString texte;
+        std::vector<std::uint16_t> ensuite; // what the list receives afterwards
     };
     const Cas cas[] = {
-        {"characters after Enter", ensemble({Taper("ab"), Entree, Taper("cd")}), true, 1, "ab"},
-        {"Escape after Enter", ensemble({Taper("ab"), Entree, Echap}), true, 1, "ab"},
-        {"Enter after Escape", ensemble({Taper("ab"), Echap, Entree}), false, 2, "xy"},
+        {"characters after Enter", ensemble({Taper("ab"), Entree, Taper("cd")}), true, 1, "ab", {'C', 'D'}},
+        {"Escape after Enter", ensemble({Taper("ab"), Entree, Echap}), true, 1, "ab", {VK_ESCAPE}},
+        {"Enter after Escape", ensemble({Taper("ab"), Echap, Entree}), false, 2, "xy", {VK_RETURN}},
         {"keys after a press on the list", ensemble({Taper("ab"), appuiSurLaListe, Taper("c"), Echap}), true, 1,
-         "ab"},
+         "ab", {'C', VK_ESCAPE}},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
+        recues.clear();
         QString texte = QStringLiteral("xy");
         EXPECT_EQ(Saisir({c.etape}, texte, false, true), c.resultat);
         EXPECT_EQ(EtatSaisie, c.etat);
         EXPECT_EQ(texte, c.texte);
         VerifierFinPropre();
+        EXPECT_TRUE(Attendre([&] { return recues.size() >= c.ensuite.size(); }));
+        EXPECT_EQ(recues, c.ensuite);
         liste->setFocus();
     }
+    fenetre.removeEventFilter(&filtre);
+    liste->OnKeyDown = nullptr;
+}
+
+// A user who types a cell, Enter, the next cell and Enter faster than the
+// program opens the next field loses nothing: the next field gets what was
+// typed for it, as an edit procedure opens it right after the first.
+TEST_F(EditionCellule, LaFrappeEnAvanceVaALaCelluleSuivante)
+{
+    QString premier = QStringLiteral("");
+    ASSERT_TRUE(Saisir({[](TChampsSaisieSimple* champ) {
+                           Taper("ab")(champ);
+                           Entree(champ);
+                           Taper("cd")(champ);
+                           Entree(champ);
+                       }},
+                       premier));
+    EXPECT_EQ(premier, QStringLiteral("ab"));
+    QString second;
+    Pilote garde({});
+    EXPECT_TRUE(SaisirCellule(liste, 0, 2, 1, 20, false, false, second));
+    EXPECT_EQ(EtatSaisie, SaisieValidee);
+    EXPECT_EQ(second, QStringLiteral("cd"));
+    VerifierFinPropre();
 }
 
 TEST_F(EditionCellule, LeChampCouvreLaCelluleSaufSesLignes)
