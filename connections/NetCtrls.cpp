@@ -179,13 +179,15 @@ bool EstAdmis(TypeEtat Etat)
     return Etat == EtatModification || Etat == EtatConsultation;
 }
 
-// The counts that the file's header holds on disk, as this transaction read
-// or last wrote them.
-struct Comptes {
+// The file's size and the counts its header holds on disk, as this
+// transaction read or last wrote them; nobody else changes them while we
+// hold the lock, so the write-back needs not ask the system again.
+struct EtatDisque {
+    std::int64_t Taille = 0;
     std::uint16_t NbUtilisateurs = 0;
     std::uint16_t NbConnexions = 0;
 };
-Comptes ComptesSurDisque;
+EtatDisque SurDisque;
 
 platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre)
 {
@@ -212,6 +214,7 @@ TypeLecture LireFichier()
     const std::int64_t Taille = Fichier.Taille();
     if (Taille < 0 || Fichier.Positionner(0, platform::FichierVerrouille::Origine::Debut) != 0)
         return TypeLecture::Echec;
+    SurDisque.Taille = Taille;
     if (Taille < TailleEntete)
         return TypeLecture::TropCourt;
     TypeEntete Lu;
@@ -234,7 +237,8 @@ TypeLecture LireFichier()
         return TypeLecture::Endommage;
     LireConnexions(Lecture, Lu.NbConnexions);
     Entete = Lu;
-    ComptesSurDisque = {Lu.NbUtilisateurs, Lu.NbConnexions};
+    SurDisque.NbUtilisateurs = Lu.NbUtilisateurs;
+    SurDisque.NbConnexions = Lu.NbConnexions;
     return TypeLecture::Lu;
 }
 
@@ -269,7 +273,7 @@ bool Debuter(bool Attendre, bool NeufSiTropCourt)
             return false;
         }
         if (Neuf)
-            ComptesSurDisque = {};
+            SurDisque = {SurDisque.Taille, 0, 0};
         EchecReseau = TypeEchecReseau::Aucun;
     }
     ++NiveauAccesReseau;
@@ -376,9 +380,7 @@ bool EcrireFichierReseau()
     // room, written past its present end: when the room cannot be had (the
     // disk full, a size limit), nothing of the old file has been touched.
     const std::int64_t Taille = static_cast<std::int64_t>(Image.size());
-    const std::int64_t FinPresente = Fichier.Taille();
-    if (FinPresente < 0)
-        return false;
+    const std::int64_t FinPresente = SurDisque.Taille;
     const std::int64_t Place = std::clamp<std::int64_t>(FinPresente, TailleEntete, Taille);
     if (Place < Taille && (Fichier.Positionner(Place, platform::FichierVerrouille::Origine::Debut) != Place ||
                            Fichier.Ecrire(Image.data() + Place, Taille - Place) != Taille - Place))
@@ -392,14 +394,14 @@ bool EcrireFichierReseau()
     // over old records.
     TypeEntete Nouvelle;
     std::memcpy(&Nouvelle, Image.data(), sizeof Nouvelle);
-    const bool ComptesChanges = Nouvelle.NbUtilisateurs != ComptesSurDisque.NbUtilisateurs ||
-                                Nouvelle.NbConnexions != ComptesSurDisque.NbConnexions;
+    const bool ComptesChanges = Nouvelle.NbUtilisateurs != SurDisque.NbUtilisateurs ||
+                                Nouvelle.NbConnexions != SurDisque.NbConnexions;
     if (ComptesChanges && !Fichier.Synchroniser())
         return false;
     if (Fichier.Positionner(0, platform::FichierVerrouille::Origine::Debut) != 0 ||
         Fichier.Ecrire(Image.data(), TailleEntete) != TailleEntete || !Fichier.Synchroniser())
         return false;
-    ComptesSurDisque = {Nouvelle.NbUtilisateurs, Nouvelle.NbConnexions};
+    SurDisque = {std::max(FinPresente, Taille), Nouvelle.NbUtilisateurs, Nouvelle.NbConnexions};
     return true;
 }
 
@@ -809,7 +811,7 @@ void ReinitialiserReseau()
     AttenteFichierReseau = AttenteMaximaleFlux;
     LienFichier = ::link;
     EchecReseau = TypeEchecReseau::Aucun;
-    ComptesSurDisque = {};
+    SurDisque = {};
     NiveauAccesReseau = 0;
     TimerReseau = nullptr;
     CodeSauve = {};
