@@ -132,30 +132,28 @@ FichierVerrouille::Ouverture FichierVerrouille::Ouvrir(const QString& chemin, Ac
 
 FichierVerrouille::Ouverture FichierVerrouille::Creer(const QString& chemin, Acces acces, Partage partage)
 {
-    if (acces == Acces::Lecture)
-        return {Resultat::Refuse, EBADF, nullptr};
     return OuvrirAvec(chemin, acces, partage, Creation::Vider);
 }
 
 FichierVerrouille::Ouverture FichierVerrouille::CreerNouveau(const QString& chemin, Acces acces, Partage partage)
 {
-    if (acces == Acces::Lecture)
-        return {Resultat::Refuse, EBADF, nullptr};
     return OuvrirAvec(chemin, acces, partage, Creation::Nouveau);
 }
 
 FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin, Acces acces, Partage partage,
                                                            Creation creation)
 {
+    if (creation != Creation::Aucune && acces == Acces::Lecture)
+        return {Resultat::Refuse, EBADF, nullptr};
     const QByteArray nom = QFile::encodeName(chemin);
     if (nom.isEmpty())
         return {Resultat::Absent, ENOENT, nullptr};
 
     // Never O_TRUNC: that would empty the file before we know whether somebody
     // else holds it. Creation truncates below, once the lock is ours.
-    const bool creer = creation == Creation::Vider;
+    const bool vider = creation == Creation::Vider;
     int drapeaux = DrapeauxOuverture(acces) | O_CLOEXEC | O_NOCTTY;
-    if (creer)
+    if (vider)
         drapeaux |= O_CREAT;
     else if (creation == Creation::Nouveau)
         drapeaux |= O_CREAT | O_EXCL | O_NOFOLLOW;
@@ -177,7 +175,7 @@ FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin
     // the write lock is held until the truncation is done, then exchanged
     // for the one asked (a conversion to a weaker lock, which never waits).
     const short type = TypeVerrou(acces, partage);
-    const short typeInitial = creer ? F_WRLCK : type;
+    const short typeInitial = vider ? F_WRLCK : type;
     if (typeInitial != F_UNLCK) {
         if (const int erreur = PoserVerrou(descripteur, typeInitial)) {
             // Nobody relies on a file we have just made and never written.
@@ -186,7 +184,7 @@ FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin
             return {ResultatVerrou(erreur), erreur, nullptr};
         }
     }
-    if (creer) {
+    if (vider) {
         if (!fichier->Tronquer(0)) {
             const int erreur = errno;
             return {Resultat::Refuse, erreur, nullptr};
