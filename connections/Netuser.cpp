@@ -12,9 +12,19 @@
 
 namespace orvane {
 
+namespace {
+
+// What the administrator's password is when nothing else says otherwise.
+QString MotDePasseInitial()
+{
+    return QStringLiteral("mulag");
+}
+
+} // namespace
+
 void* TableUtilisateurs = nullptr;
 void* TableConnexions = nullptr;
-QString MotDePasseDefaut = QStringLiteral("mulag");
+QString MotDePasseDefaut = MotDePasseInitial();
 ChaineCourte<3> CodeUtilisateur{};
 bool Connecte = false;
 TypeEtat ModeConnexion = EtatDemandeConsultation;
@@ -216,7 +226,7 @@ QString LireMotDePasseDefaut()
         if (Valeur.isEmpty())
             ObjetRegistre->LireValeurUtilisateur(CleProduit, Nom, Valeur);
     }
-    return Valeur.isEmpty() ? QStringLiteral("mulag") : Valeur;
+    return Valeur.isEmpty() ? MotDePasseInitial() : Valeur;
 }
 
 TypeVerificationConnexion VerifierConnexion(const QString& Code, const QString& MotDePasse)
@@ -261,7 +271,7 @@ void ReinitialiserUtilisateurs()
 {
     LibererUtilisateurs();
     LibererConnexions();
-    MotDePasseDefaut = QStringLiteral("mulag");
+    MotDePasseDefaut = MotDePasseInitial();
     CodeUtilisateur = {};
     Connecte = false;
     ModeConnexion = EtatDemandeConsultation;
