@@ -133,6 +133,14 @@ bool CodeExistant(const ChaineCourte<3>& Code)
     return Existe;
 }
 
+// The text in the control file's character set, cut to the field.
+template <std::size_t Capacite>
+void StockerTexte(ChaineCourte<Capacite>& Champ, const QString& Texte)
+{
+    const QByteArray Octets = AnsiDepuisTexte(Texte);
+    Champ.Affecter(std::string_view(Octets.constData(), static_cast<std::size_t>(Octets.size())));
+}
+
 bool MemeCode(const ChaineCourte<3>& A, const ChaineCourte<3>& B)
 {
     return ComparaisonString(&A, &B, sizeof A) == 0;
@@ -329,14 +337,12 @@ QString MajusculesAscii(const QString& Texte)
 
 void StockerCode(TypeUtilisateur& Utilisateur, const QString& Code)
 {
-    const QByteArray Octets = AnsiDepuisTexte(Code);
-    Utilisateur.Code.Affecter(std::string_view(Octets.constData(), static_cast<std::size_t>(Octets.size())));
+    StockerTexte(Utilisateur.Code, Code);
 }
 
 void StockerNom(TypeUtilisateur& Utilisateur, const QString& Nom)
 {
-    const QByteArray Octets = AnsiDepuisTexte(Nom);
-    Utilisateur.Nom.Affecter(std::string_view(Octets.constData(), static_cast<std::size_t>(Octets.size())));
+    StockerTexte(Utilisateur.Nom, Nom);
 }
 
 void StockerMotDePasse(TypeUtilisateur& Utilisateur, const QString& MotDePasse)
