@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -50,21 +51,16 @@ constexpr int MargeDroiteListe = 17;
 struct Colonne {
     const char* Titre;
     std::int32_t Largeur;
-    TColumnDrawProc Creation;
-    TColumnEditProc Edition;
+    void (*Creation)(TZokCustomList*, std::int32_t, std::int32_t, TRect&, TListZokDrawState);
+    void (*Edition)(TZokCustomList*, std::int32_t, std::int32_t, std::int32_t&, bool&);
 };
-
-const Colonne* Colonnes()
-{
-    static const Colonne Table[] = {
-        {"Code", 42, DessinerCreationUtilisateur, EditerCode},
-        {"Nom", 160, nullptr, EditerNom},
-        {"Statut", 160, nullptr, EditerStatut},
-        {"Mot de passe", 120, nullptr, EditerMotDePasse},
-    };
-    return Table;
-}
-constexpr std::int32_t NombreColonnes = 4;
+constexpr Colonne Colonnes[] = {
+    {"Code", 42, DessinerCreationUtilisateur, EditerCode},
+    {"Nom", 160, nullptr, EditerNom},
+    {"Statut", 160, nullptr, EditerStatut},
+    {"Mot de passe", 120, nullptr, EditerMotDePasse},
+};
+constexpr std::int32_t NombreColonnes = static_cast<std::int32_t>(std::size(Colonnes));
 
 TypeSaisieCellule& SaisieRemplacee()
 {
@@ -458,7 +454,7 @@ void DessinerTitreUtilisateurs(TZokCustomList* Sender, std::int32_t ACol, std::i
 {
     if (ARow != 0 || ACol < 0 || ACol >= NombreColonnes)
         return;
-    EcrireEnGras(Sender, Rect, QString::fromUtf8(Colonnes()[ACol].Titre), DT_CENTER);
+    EcrireEnGras(Sender, Rect, QString::fromUtf8(Colonnes[ACol].Titre), DT_CENTER);
 }
 
 void DessinerCreationUtilisateur(TZokCustomList* Sender, std::int32_t, std::int32_t, TRect& Rect,
@@ -675,7 +671,7 @@ void TFicheAdministration::FormCreate()
 {
     ListeDeclares->ClearColumns();
     for (std::int32_t i = 0; i < NombreColonnes; ++i) {
-        const Colonne& C = Colonnes()[i];
+        const Colonne& C = Colonnes[i];
         ListeDeclares->AddColumn(QString::number(i + 1), C.Largeur, DessinerTitreUtilisateurs, C.Creation,
                                  DessinerCelluleUtilisateur, C.Edition, QString());
     }
