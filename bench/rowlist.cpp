@@ -412,13 +412,16 @@ int main(int argc, char** argv)
     Rapporteur rapporteur;
     benchmark::RunSpecifiedBenchmarks(&rapporteur);
 
-    const auto temps = [&](const char* banc, int lignes, int bas) {
-        const std::string nom = std::string(banc) + "/lignes:" + std::to_string(lignes) + "/bas:" +
-                                std::to_string(bas);
+    // The median when there were repetitions, else the one run; 0 for a run
+    // that did not take place.
+    const auto mesure = [&](const std::string& nom) {
         if (const auto m = rapporteur.Medianes.find(nom); m != rapporteur.Medianes.end())
             return m->second;
         const auto it = rapporteur.Temps.find(nom);
         return it == rapporteur.Temps.end() ? 0.0 : it->second;
+    };
+    const auto temps = [&](const char* banc, int lignes, int bas) {
+        return mesure(std::string(banc) + "/lignes:" + std::to_string(lignes) + "/bas:" + std::to_string(bas));
     };
     const auto rapport = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("\nRatios (time / time)\n");
@@ -433,11 +436,7 @@ int main(int argc, char** argv)
                         rapport(temps("BM_Liste", lignes, bas), temps("BM_QTableView", lignes, bas)));
     }
     const auto entree = [&](const char* banc, int lignes) {
-        const std::string nom = std::string(banc) + "/lignes:" + std::to_string(lignes);
-        if (const auto m = rapporteur.Medianes.find(nom); m != rapporteur.Medianes.end())
-            return m->second;
-        const auto it = rapporteur.Temps.find(nom);
-        return it == rapporteur.Temps.end() ? 0.0 : it->second;
+        return mesure(std::string(banc) + "/lignes:" + std::to_string(lignes));
     };
     const std::pair<const char*, const char*> entrees[] = {
         {"BM_MarcheAuClavier", "a key of the Page Down / Page Up walk"},

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -50,21 +51,16 @@ constexpr int MargeDroiteListe = 17;
 struct Colonne {
     const char* Titre;
     std::int32_t Largeur;
-    TColumnDrawProc Creation;
-    TColumnEditProc Edition;
+    void (*Creation)(TZokCustomList*, std::int32_t, std::int32_t, TRect&, TListZokDrawState);
+    void (*Edition)(TZokCustomList*, std::int32_t, std::int32_t, std::int32_t&, bool&);
 };
-
-const Colonne* Colonnes()
-{
-    static const Colonne Table[] = {
-        {"Code", 42, DessinerCreationUtilisateur, EditerCode},
-        {"Nom", 160, nullptr, EditerNom},
-        {"Statut", 160, nullptr, EditerStatut},
-        {"Mot de passe", 120, nullptr, EditerMotDePasse},
-    };
-    return Table;
-}
-constexpr std::int32_t NombreColonnes = 4;
+constexpr Colonne Colonnes[] = {
+    {"Code", 42, DessinerCreationUtilisateur, EditerCode},
+    {"Nom", 160, nullptr, EditerNom},
+    {"Statut", 160, nullptr, EditerStatut},
+    {"Mot de passe", 120, nullptr, EditerMotDePasse},
+};
+constexpr std::int32_t NombreColonnes = static_cast<std::int32_t>(std::size(Colonnes));
 
 TypeSaisieCellule& SaisieRemplacee()
 {
@@ -131,6 +127,14 @@ bool CodeExistant(const ChaineCourte<3>& Code)
     const bool Existe = StatutTable == StatutTrouve;
     AllerAuRecord(TableUtilisateurs, Numero);
     return Existe;
+}
+
+// The text in the control file's character set, cut to the field.
+template <std::size_t Capacite>
+void StockerTexte(ChaineCourte<Capacite>& Champ, const QString& Texte)
+{
+    const QByteArray Octets = AnsiDepuisTexte(Texte);
+    Champ.Affecter(std::string_view(Octets.constData(), static_cast<std::size_t>(Octets.size())));
 }
 
 bool MemeCode(const ChaineCourte<3>& A, const ChaineCourte<3>& B)
@@ -329,14 +333,12 @@ QString MajusculesAscii(const QString& Texte)
 
 void StockerCode(TypeUtilisateur& Utilisateur, const QString& Code)
 {
-    const QByteArray Octets = AnsiDepuisTexte(Code);
-    Utilisateur.Code.Affecter(std::string_view(Octets.constData(), static_cast<std::size_t>(Octets.size())));
+    StockerTexte(Utilisateur.Code, Code);
 }
 
 void StockerNom(TypeUtilisateur& Utilisateur, const QString& Nom)
 {
-    const QByteArray Octets = AnsiDepuisTexte(Nom);
-    Utilisateur.Nom.Affecter(std::string_view(Octets.constData(), static_cast<std::size_t>(Octets.size())));
+    StockerTexte(Utilisateur.Nom, Nom);
 }
 
 void StockerMotDePasse(TypeUtilisateur& Utilisateur, const QString& MotDePasse)
@@ -452,7 +454,7 @@ void DessinerTitreUtilisateurs(TZokCustomList* Sender, std::int32_t ACol, std::i
 {
     if (ARow != 0 || ACol < 0 || ACol >= NombreColonnes)
         return;
-    EcrireEnGras(Sender, Rect, QString::fromUtf8(Colonnes()[ACol].Titre), DT_CENTER);
+    EcrireEnGras(Sender, Rect, QString::fromUtf8(Colonnes[ACol].Titre), DT_CENTER);
 }
 
 void DessinerCreationUtilisateur(TZokCustomList* Sender, std::int32_t, std::int32_t, TRect& Rect,
@@ -669,7 +671,7 @@ void TFicheAdministration::FormCreate()
 {
     ListeDeclares->ClearColumns();
     for (std::int32_t i = 0; i < NombreColonnes; ++i) {
-        const Colonne& C = Colonnes()[i];
+        const Colonne& C = Colonnes[i];
         ListeDeclares->AddColumn(QString::number(i + 1), C.Largeur, DessinerTitreUtilisateurs, C.Creation,
                                  DessinerCelluleUtilisateur, C.Edition, QString());
     }

@@ -19,9 +19,7 @@ namespace {
 
 TFont PoliceLabels()
 {
-    TFont Police(QStringLiteral("MS Sans Serif"), 8, fsBold, clBlack);
-    Police.SetHeight(-11);
-    return Police;
+    return PoliceEnPixels("MS Sans Serif", 11, fsBold, clBlack);
 }
 
 // The vendor's details are the product's to fill in; these neutral lines
@@ -39,9 +37,7 @@ TAboutBox::TAboutBox(QWidget* AOwner)
     : QDialog(AOwner)
 {
     setWindowTitle(QStringLiteral("A propos"));
-    TFont PoliceFiche(QStringLiteral("System"), 10);
-    PoliceFiche.SetHeight(-13);
-    setFont(PoliceFiche.VersQFont());
+    setFont(PoliceEnPixels("System", 13, 0, clWindowText).VersQFont());
     PeindreFondDeForme(this);
 
     Panel1 = new TPanel(this);

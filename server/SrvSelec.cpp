@@ -37,9 +37,7 @@ std::int32_t Borner(std::int64_t Valeur)
 
 TFont Police(int Hauteur)
 {
-    TFont P(QStringLiteral("Arial"), 8, fsBold, clBlack);
-    P.SetHeight(-Hauteur);
-    return P;
+    return PoliceEnPixels("Arial", Hauteur, fsBold, clBlack);
 }
 
 QPushButton* CreerBouton(QWidget* Parent, const QString& Caption)
