@@ -4,7 +4,6 @@
 #include "platform/BoiteSimple.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace orvane {
 
@@ -212,8 +211,7 @@ std::int32_t TZokStringList::TotalWidth() const
         total += 4;
     if (height() < static_cast<std::int64_t>(rowCount_) * defaultRowHeight_)
         total += ListScrollBarSize;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
+    return geometrie::Sature(total);
 }
 
 void TZokStringList::DrawCell(std::int32_t aCol, std::int32_t aRow, TRect& rect, TListZokDrawState state)

@@ -38,22 +38,10 @@ void TZokCustomList::KeepInView(TListCoord cell)
     const TListShape forme = Forme();
     const TListDrawInfo info = geometrie::GetDrawInfoFor(forme, ClientWidth(), ClientHeight());
     const TListCoord c{std::max(cell.X, fixedCols_), std::max(cell.Y, fixedRows_)};
-    if (topLeft_.X <= c.X && c.X <= info.LastFullCol && topLeft_.Y <= c.Y && c.Y <= info.LastFullRow)
-        return;
-
     const TListCoord ancien = topLeft_;
-    const TListCoord m = geometrie::LargestTopLeft(forme, cell, info);
-    if (c.X < topLeft_.X)
-        topLeft_.X = c.X;
-    else if (c.X > info.LastFullCol)
-        topLeft_.X = m.X;
     // With a creation row, the row just above the top row is the one the
     // creation loop has left: the list stays where it is.
-    const bool creation = (zokOptions_ & AvecCreation) != 0;
-    if ((creation && c.Y < topLeft_.Y - 1) || (!creation && c.Y < topLeft_.Y))
-        topLeft_.Y = c.Y;
-    else if (c.Y > info.LastFullRow)
-        topLeft_.Y = m.Y;
+    topLeft_ = geometrie::TopLeftShowing(forme, info, c, (zokOptions_ & AvecCreation) != 0 ? 1 : 0);
     if (topLeft_ != ancien)
         TopLeftMovedFrom(ancien);
 }

@@ -310,6 +310,22 @@ TListCoord LargestTopLeft(const TListShape& shape, TListCoord cell, const TListD
     return resultat;
 }
 
+TListCoord TopLeftShowing(const TListShape& shape, const TListDrawInfo& info, TListCoord cell,
+                          std::int32_t rowsAbove)
+{
+    TListCoord resultat = shape.TopLeft;
+    const TListCoord m = LargestTopLeft(shape, cell, info);
+    if (cell.X < shape.TopLeft.X)
+        resultat.X = cell.X;
+    else if (cell.X > info.LastFullCol)
+        resultat.X = m.X;
+    if (std::int64_t{cell.Y} < std::int64_t{shape.TopLeft.Y} - rowsAbove)
+        resultat.Y = cell.Y;
+    else if (cell.Y > info.LastFullRow)
+        resultat.Y = m.Y;
+    return resultat;
+}
+
 TListPageSize PageSize(const TListShape& shape, const TListDrawInfo& info)
 {
     const Pixels colonnes = Pixels{info.LastFullCol} - shape.TopLeft.X;

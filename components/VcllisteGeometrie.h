@@ -254,6 +254,13 @@ platform::TRect CellsScreenRect(const TListShape& shape, const TListDrawInfo& in
 // the last row shown whole; `cell` itself when it is bigger than the area.
 TListCoord LargestTopLeft(const TListShape& shape, TListCoord cell, const TListDrawInfo& info);
 
+// The top-left cell that shows `cell` whole, moving shape.TopLeft as little
+// as it can, per axis: back to the cell when it lies before the top-left,
+// to LargestTopLeft when it lies past the last column (row) shown whole.
+// `rowsAbove` rows just above the top row count as shown.
+TListCoord TopLeftShowing(const TListShape& shape, const TListDrawInfo& info, TListCoord cell,
+                          std::int32_t rowsAbove);
+
 // Page steps of the keyboard: columns shown whole less one, rows shown
 // whole; never below 1.
 TListPageSize PageSize(const TListShape& shape, const TListDrawInfo& info);

@@ -58,16 +58,7 @@ void TZokCustomList::ShowFirstSelected()
         return;
 
     const TListCoord ancien = topLeft_;
-    const TListCoord m = geometrie::LargestTopLeft(forme, cible, info);
-    if (cible.X < topLeft_.X)
-        topLeft_.X = cible.X;
-    else if (cible.X > info.LastFullCol)
-        topLeft_.X = m.X;
-    if (cible.Y < topLeft_.Y)
-        topLeft_.Y = cible.Y;
-    else if (cible.Y > info.LastFullRow)
-        topLeft_.Y = m.Y;
-
+    topLeft_ = geometrie::TopLeftShowing(forme, info, cible, 0);
     topLeft_ = geometrie::ClampTopLeft(forme, info, topLeft_, rowCount_ - 1);
     if (topLeft_ != ancien)
         TopLeftMovedFrom(ancien);

@@ -298,6 +298,28 @@ TEST(ListLargestTopLeft, CellShownLastAndWhole)
     }
 }
 
+TEST(ListTopLeftShowing, MovesOnlyTheAxesThatHideTheCell)
+{
+    // Rows 10 to 12 and columns 1 to 3 are shown whole.
+    const TListShape s = WithRows(100, 10);
+    struct Case {
+        const char* what;
+        TListCoord cell;
+        std::int32_t rowsAbove;
+        TListCoord expected;
+    };
+    const Case cases[] = {
+        {"cell already shown", {2, 11}, 0, {1, 10}},
+        {"row above the top row", {1, 5}, 0, {1, 5}},
+        {"row just above, not counted as shown", {1, 9}, 0, {1, 9}},
+        {"row just above, counted as shown", {1, 9}, 1, {1, 10}},
+        {"two rows above, one counted as shown", {1, 8}, 1, {1, 8}},
+        {"cell past the last column and row", {4, 50}, 0, {2, 48}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(TopLeftShowing(s, Info(s), c.cell, c.rowsAbove)), Text(c.expected)) << c.what;
+}
+
 TEST(ListPageSize, WholeCellsLessOneColumnNeverBelowOne)
 {
     TListShape s = NewList();
