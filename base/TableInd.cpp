@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/Memoire.h"
+#include "platform/SansInterruption.h"
 
 namespace orvane {
 
@@ -105,9 +106,8 @@ bool LireEmplacement(const TypeEnteteTable& t, std::uint32_t numero, Octet* dest
     std::size_t lus = 0;
     while (lus < taille) {
         const off_t position = static_cast<off_t>(DecalageDansBloc(t, numero) + lus);
-        const ssize_t n = ::pread(fichier, destination + lus, taille - lus, position);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n =
+            platform::SansInterruption([&] { return ::pread(fichier, destination + lus, taille - lus, position); });
         if (n <= 0)
             return false;
         lus += static_cast<std::size_t>(n);
@@ -122,9 +122,8 @@ bool EcrireEmplacement(const TypeEnteteTable& t, std::uint32_t numero, const Oct
     std::size_t ecrits = 0;
     while (ecrits < taille) {
         const off_t position = static_cast<off_t>(DecalageDansBloc(t, numero) + ecrits);
-        const ssize_t n = ::pwrite(fichier, source + ecrits, taille - ecrits, position);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n =
+            platform::SansInterruption([&] { return ::pwrite(fichier, source + ecrits, taille - ecrits, position); });
         if (n <= 0)
             return false;
         ecrits += static_cast<std::size_t>(n);
@@ -152,10 +151,11 @@ int CreerFichierTemporaire(const TypeEnteteTable& t, std::int32_t& numeroFichier
     for (std::int32_t essai = 0; essai < NombreFichiersTemporaires; ++essai) {
         numeroFichier = (numeroFichier + 1) % NombreFichiersTemporaires;
         const std::filesystem::path nom = NomDeFichier(t, numeroFichier);
-        const int fichier = ::open(nom.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fichier = platform::SansInterruption(
+            [&] { return ::open(nom.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
         if (fichier >= 0)
             return fichier;
-        if (errno != EEXIST && errno != EINTR)
+        if (errno != EEXIST)
             return -1;
     }
     return -1;

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <string_view>
 
@@ -55,6 +56,15 @@ inline constexpr TypeEtat EtatConsultation = 1;
 inline constexpr TypeEtat EtatDemandeModification = 2;
 inline constexpr TypeEtat EtatDemandeConsultation = 3;
 inline constexpr TypeEtat EtatRefuse = 4;
+
+constexpr bool EstAdmis(TypeEtat Etat)
+{
+    return Etat == EtatModification || Etat == EtatConsultation;
+}
+constexpr bool EstDemande(TypeEtat Etat)
+{
+    return Etat == EtatDemandeModification || Etat == EtatDemandeConsultation;
+}
 
 // Records come from other programs: the length byte is outside input.
 // Everything that compares, folds or shows the text goes through Octets(),
@@ -254,6 +264,31 @@ bool DebutAccesReseau(bool Attendre);
 // is true and closes. Returns false only when a write-back failed.
 bool FinAccesReseau(bool Ecrire);
 
+// One transaction for the life of the object: begun when it is made, ended
+// by Terminer or, at the latest, without writing when it goes, so that no
+// way out of a caller leaves the file locked.
+class TransactionReseau {
+public:
+    explicit TransactionReseau(bool Attendre = true);
+    ~TransactionReseau();
+    TransactionReseau(const TransactionReseau&) = delete;
+    TransactionReseau& operator=(const TransactionReseau&) = delete;
+
+    // What DebutAccesReseau answered.
+    bool Ouverte() const { return FOuverte; }
+    // FinAccesReseau(Ecrire), once; later calls do nothing and answer true.
+    bool Terminer(bool Ecrire);
+
+private:
+    friend bool DemarrerServeur();
+    // The server's start-up also takes a file too short for a header.
+    struct Demarrage {};
+    explicit TransactionReseau(Demarrage);
+
+    bool FOuverte;
+    bool FTerminee = false;
+};
+
 // Keep the current user and the current connection by their keys across a
 // reload.
 void SauverCles();
@@ -262,8 +297,13 @@ void RestaurerCles();
 // ---------------------------------------------------------------------------
 // The server's pass.
 
-inline constexpr int IntervalleServeurMs = 8000;
 inline constexpr std::int32_t PassagesEntreBalayages = 225;
+
+// The answer of the pass to a record in state Etat, from the status of the
+// user who asks, none when the code names no user: a request for
+// Modification is admitted only for a user whose status allows it, a request
+// for Consultation always; a record that is no request keeps its state.
+TypeEtat Admission(TypeEtat Etat, std::optional<TypeStatut> StatutUtilisateur);
 
 // 0 after the start-up; the pass that finds it at 225 sweeps.
 extern std::int32_t CompteurPassages;

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include "platform/SansInterruption.h"
+
 // What the share lock guarantees, and where it stops.
 //
 // The server and the workstations exclude one another only by the exclusive
@@ -157,10 +159,7 @@ FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin
         drapeaux |= O_CREAT;
     else if (creation == Creation::Nouveau)
         drapeaux |= O_CREAT | O_EXCL | O_NOFOLLOW;
-    int descripteur;
-    do {
-        descripteur = ::open(nom.constData(), drapeaux, 0666);
-    } while (descripteur < 0 && errno == EINTR);
+    const int descripteur = SansInterruption([&] { return ::open(nom.constData(), drapeaux, 0666); });
     if (descripteur < 0) {
         const int erreur = errno;
         return {ResultatOuverture(erreur), erreur, nullptr};
@@ -208,9 +207,8 @@ std::int64_t FichierVerrouille::Lire(void* tampon, std::int64_t nombre)
     auto* octets = static_cast<char*>(tampon);
     std::int64_t lus = 0;
     while (lus < nombre) {
-        const ssize_t n = appelsCourants().lire(descripteur_, octets + lus, static_cast<size_t>(nombre - lus));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = SansInterruption(
+            [&] { return appelsCourants().lire(descripteur_, octets + lus, static_cast<size_t>(nombre - lus)); });
         if (n <= 0)
             break;
         lus += n;
@@ -223,9 +221,9 @@ std::int64_t FichierVerrouille::Ecrire(const void* tampon, std::int64_t nombre)
     const auto* octets = static_cast<const char*>(tampon);
     std::int64_t ecrits = 0;
     while (ecrits < nombre) {
-        const ssize_t n = appelsCourants().ecrire(descripteur_, octets + ecrits, static_cast<size_t>(nombre - ecrits));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = SansInterruption([&] {
+            return appelsCourants().ecrire(descripteur_, octets + ecrits, static_cast<size_t>(nombre - ecrits));
+        });
         if (n <= 0)
             break;
         ecrits += n;
@@ -260,22 +258,14 @@ std::int64_t FichierVerrouille::Taille() const
 
 bool FichierVerrouille::Synchroniser()
 {
-    int resultat;
-    do {
-        resultat = appelsCourants().synchroniser(descripteur_);
-    } while (resultat != 0 && errno == EINTR);
-    return resultat == 0;
+    return SansInterruption([&] { return appelsCourants().synchroniser(descripteur_); }) == 0;
 }
 
 bool FichierVerrouille::Tronquer(std::int64_t taille)
 {
     if (taille < 0)
         return false;
-    int resultat;
-    do {
-        resultat = ::ftruncate(descripteur_, static_cast<off_t>(taille));
-    } while (resultat != 0 && errno == EINTR);
-    return resultat == 0;
+    return SansInterruption([&] { return ::ftruncate(descripteur_, static_cast<off_t>(taille)); }) == 0;
 }
 
 bool FichierVerrouille::SupprimerNom(const QString& chemin) const

@@ -839,10 +839,10 @@ void AdministrerUtilisateurs()
 {
     const std::uint32_t Administrateur = NumeroRecord(TableUtilisateurs);
     auto Fiche = std::make_unique<TFicheAdministration>();
-    if (!DebutAccesReseau(true)) {
+    TransactionReseau Transaction;
+    if (!Transaction.Ouverte()) {
         // Changes made on tables that are not the file's would be lost
         // without a word at the end: the window does not open.
-        FinAccesReseau(false);
         Fiche.reset();
         Alerte(FichierReseauExiste() ? TexteFichierOccupe(NomFichierReseau)
                                      : TexteFichierIntrouvable(NomFichierReseau));
@@ -851,7 +851,7 @@ void AdministrerUtilisateurs()
     }
     Fiche->RafraichirUtilisateurs(2);
     Fiche->exec();
-    const bool Ecrit = FinAccesReseau(true);
+    const bool Ecrit = Transaction.Terminer(true);
     Fiche.reset();
     if (!Ecrit)
         Alerte(TexteEcritureEchouee(NomFichierReseau));

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -608,6 +610,38 @@ TEST_F(TransactionTest, KeysOfTheCurrentRecordsSurviveTheReload)
     FinAccesReseau(false);
 }
 
+// Whatever way a caller leaves, the file is closed and the timer runs again;
+// an inner scope leaves the outer transaction open.
+TEST_F(TransactionTest, AScopedTransactionEndsOnEveryWayOut)
+{
+    {
+        TransactionReseau Exterieure;
+        ASSERT_TRUE(Exterieure.Ouverte());
+        {
+            TransactionReseau Interieure;
+            EXPECT_TRUE(Interieure.Ouverte());
+            EXPECT_EQ(NiveauAccesReseau, 2);
+        }
+        EXPECT_EQ(NiveauAccesReseau, 1);
+        EXPECT_NE(FluxReseau.Flux, nullptr);
+        ConnexionCourante() = Connexion("QRV", 50.0, EtatDemandeConsultation);
+        AjouterRecord(TableConnexions);
+    }
+    EXPECT_EQ(NiveauAccesReseau, 0);
+    EXPECT_EQ(FluxReseau.Flux, nullptr);
+    EXPECT_EQ(Timer.NiveauSuspension(), 0);
+    EXPECT_EQ(Lire(), Image.Octets()) << "left without Terminer: nothing written";
+
+    TransactionReseau Ecrite;
+    ASSERT_TRUE(Ecrite.Ouverte());
+    ConnexionCourante() = Connexion("QRV", 51.0, EtatDemandeConsultation);
+    AjouterRecord(TableConnexions);
+    EXPECT_TRUE(Ecrite.Terminer(true));
+    EXPECT_EQ(NiveauAccesReseau, 0);
+    EXPECT_TRUE(Ecrite.Terminer(true)) << "a second end does nothing";
+    EXPECT_EQ(EnteteDe(Lire()).NbConnexions, 3);
+}
+
 TEST_F(TransactionTest, WriteBackIsReportedWhenItFails)
 {
     ASSERT_TRUE(DebutAccesReseau(true));
@@ -624,6 +658,36 @@ TEST_F(TransactionTest, WriteBackIsReportedWhenItFails)
 
 // ---------------------------------------------------------------------------
 // The server's pass.
+
+TEST(Admission, EachStateAndStatusGetsItsAnswer)
+{
+    constexpr std::optional<TypeStatut> Inconnu;
+    struct Cas {
+        TypeEtat Etat;
+        std::optional<TypeStatut> Statut;
+        TypeEtat Reponse;
+    };
+    const Cas Tous[] = {
+        {EtatDemandeModification, StatutModification, EtatModification},
+        {EtatDemandeModification, StatutConsultationPrioritaire, EtatRefuse},
+        {EtatDemandeModification, StatutConsultation, EtatRefuse},
+        {EtatDemandeModification, TypeStatut{7}, EtatRefuse},
+        {EtatDemandeModification, Inconnu, EtatRefuse},
+        {EtatDemandeConsultation, StatutModification, EtatConsultation},
+        {EtatDemandeConsultation, StatutConsultationPrioritaire, EtatConsultation},
+        {EtatDemandeConsultation, StatutConsultation, EtatConsultation},
+        {EtatDemandeConsultation, Inconnu, EtatConsultation},
+        {EtatModification, StatutConsultation, EtatModification},
+        {EtatConsultation, StatutModification, EtatConsultation},
+        {EtatRefuse, StatutModification, EtatRefuse},
+        {TypeEtat{9}, StatutModification, TypeEtat{9}},
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(testing::Message() << "state " << int(C.Etat) << ", status "
+                                        << (C.Statut ? std::to_string(*C.Statut) : std::string("none")));
+        EXPECT_EQ(Admission(C.Etat, C.Statut), C.Reponse);
+    }
+}
 
 class PassageTest : public ReseauTest {
 protected:
@@ -648,18 +712,18 @@ TEST_F(PassageTest, EachRequestGetsItsAnswerAndNothingElseMoves)
         bool Admis; // stamped with the time and Actif 1
     };
     const Cas Tous[] = {
-        {"status 0 asks Modification", "MOD", 2, 0, true},
-        {"status 2 asks Modification", "CON", 2, 4, false},
-        {"status 1 asks Modification", "PRI", 2, 4, false},
-        {"unknown code asks Modification", "ZZZ", 2, 4, false},
-        {"unknown code asks Consultation", "ZZZ", 3, 1, true},
-        {"status 2 asks Consultation", "CON", 3, 1, true},
-        {"status 0 asks Consultation", "MOD", 3, 1, true},
-        {"lower-case code", "mod", 2, 0, true},
-        {"admitted in Modification", "MOD", 0, 0, false},
-        {"admitted in Consultation", "CON", 1, 1, false},
-        {"refused", "CON", 4, 4, false},
-        {"out of range", "MOD", 9, 9, false},
+        {"Modification asks Modification", "MOD", EtatDemandeModification, EtatModification, true},
+        {"Consultation asks Modification", "CON", EtatDemandeModification, EtatRefuse, false},
+        {"priority Consultation asks Modification", "PRI", EtatDemandeModification, EtatRefuse, false},
+        {"unknown code asks Modification", "ZZZ", EtatDemandeModification, EtatRefuse, false},
+        {"unknown code asks Consultation", "ZZZ", EtatDemandeConsultation, EtatConsultation, true},
+        {"Consultation asks Consultation", "CON", EtatDemandeConsultation, EtatConsultation, true},
+        {"Modification asks Consultation", "MOD", EtatDemandeConsultation, EtatConsultation, true},
+        {"lower-case code", "mod", EtatDemandeModification, EtatModification, true},
+        {"admitted in Modification", "MOD", EtatModification, EtatModification, false},
+        {"admitted in Consultation", "CON", EtatConsultation, EtatConsultation, false},
+        {"refused", "CON", EtatRefuse, EtatRefuse, false},
+        {"out of range", "MOD", TypeEtat{9}, TypeEtat{9}, false},
     };
     ImageFichier Avant;
     Avant.Utilisateurs = Utilisateurs;

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the parts of the control-file module share among themselves and
+// show nobody else: the file image, the state of the file on disk as this
+// transaction knows it, the lookups by key, and the opening of a
+// transaction that the start-up needs in a form of its own.
+
+#include <cstdint>
+#include <vector>
+
+#include <QByteArray>
+
+#include "connections/NetCtrls.h"
+#include "platform/FichierVerrouille.h"
+
+namespace orvane::reseau {
+
+// The file's size and the counts its header holds on disk, as this
+// transaction read or last wrote them; nobody else changes them while we
+// hold the lock, so the write-back needs not ask the system again.
+struct EtatDisque {
+    std::int64_t Taille = 0;
+    std::uint16_t NbUtilisateurs = 0;
+    std::uint16_t NbConnexions = 0;
+};
+extern EtatDisque SurDisque;
+
+bool EstTransactionOuverte();
+
+// The whole content the next write-back lays down: Entete, prepared through
+// SurEcrireEntete, then the two tables. The buffer is the module's own and
+// lives until the next call.
+const std::vector<std::uint8_t>& ImageFichierReseau();
+
+// Writes the image from the file's present position, then flushes it.
+bool EcrireImage(platform::FichierVerrouille& Fichier, const std::vector<std::uint8_t>& Image);
+
+// So that a new name survives a crash; a directory that cannot be flushed
+// costs nothing but that.
+void SynchroniserRepertoire(const QByteArray& Repertoire);
+
+platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre);
+
+enum class TypeLecture {
+    Lu,
+    TropCourt, // shorter than a header: no record in it
+    Endommage, // users announced, not one of them whole
+    Echec,     // the file could not be read as far as it goes
+};
+TypeLecture LireFichier();
+
+// DebutAccesReseau; with NeufSiTropCourt (the server's start-up) a file too
+// short to hold a header is taken as it stands, open and locked, and the
+// tables are left for the write-back to lay over it.
+bool Debuter(bool Attendre, bool NeufSiTropCourt);
+
+// Put the key into the table's buffer and look it up; true when that very
+// key is there.
+bool ChercherUtilisateur(const ChaineCourte<3>& Code);
+bool ChercherConnexion(TypeDateHeure Ident);
+
+} // namespace orvane::reseau
