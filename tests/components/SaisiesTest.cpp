@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/BoiteSimple.h"
 #include "support/Attente.h"
+#include "support/Modale.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -39,15 +40,7 @@ class Pilote {
 public:
     explicit Pilote(std::vector<Etape> etapes) : etapes_(std::move(etapes))
     {
-        QObject::connect(&garde_, &QTimer::timeout, [this] {
-            ADD_FAILURE() << "the edit was still open after " << fait_ << " steps";
-            if (ChampSaisie != nullptr)
-                ChampSaisie->AjouterEtat(SaisieNonValidee);
-            else // a loop nobody can end any more: every loop ends
-                QCoreApplication::exit(1);
-        });
-        garde_.start(5000);
-        QTimer::singleShot(0, &garde_, [this] { suivante(); });
+        QTimer::singleShot(0, &contexte_, [this] { suivante(); });
     }
 
     bool Termine() const { return fait_ == etapes_.size(); }
@@ -58,12 +51,16 @@ private:
         if (ChampSaisie == nullptr || fait_ >= etapes_.size())
             return;
         etapes_[fait_++](ChampSaisie);
-        QTimer::singleShot(0, &garde_, [this] { suivante(); });
+        QTimer::singleShot(0, &contexte_, [this] { suivante(); });
     }
 
     std::vector<Etape> etapes_;
     std::size_t fait_ = 0;
-    QTimer garde_;
+    QObject contexte_;
+    test::Garde garde_{[this] { return "the edit, after " + std::to_string(fait_) + " steps"; }, 5000, [] {
+                           if (ChampSaisie != nullptr)
+                               ChampSaisie->AjouterEtat(SaisieNonValidee);
+                       }};
 };
 
 void Poster(QWidget* w, int code, Qt::KeyboardModifiers mods, const QString& texte)
@@ -535,15 +532,11 @@ TEST_F(EditionCellule, LApplicationQuiQuitteTermineLaSaisie)
     QString texte = QStringLiteral("xy");
     bool resultat = true;
     bool faite = false;
-    QTimer garde;
-    garde.setSingleShot(true);
-    QObject::connect(&garde, &QTimer::timeout, [] {
-        ADD_FAILURE() << "the application's loop did not end";
+    const test::Garde garde("the application's loop, to end", 5000, [] {
         if (ChampSaisie != nullptr)
             ChampSaisie->AjouterEtat(SaisieNonValidee);
         QCoreApplication::exit(1);
     });
-    garde.start(5000);
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         resultat = SaisirCellule(liste, 0, 1, 1, 20, false, false, texte);

@@ -3,6 +3,7 @@
 #include "components/VCLDialogue.h"
 #include "platform/Application.h"
 #include "platform/Jpeg.h"
+#include "support/Modale.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,42 +21,20 @@ using namespace orvane::platform;
 
 namespace {
 
-// Runs the steps in turn inside the box's modal loop, each once the loop
-// has gone round; a watchdog fails the test and closes the box when the
-// loop outlives its time instead of hanging.
-class PiloteModal {
-public:
-    explicit PiloteModal(std::vector<std::function<void(TZokMessageForm*)>> etapes)
-        : etapes_(std::move(etapes))
-    {
-        garde_.setSingleShot(true);
-        QObject::connect(&garde_, &QTimer::timeout, [this] {
-            ADD_FAILURE() << "the message box was still open after " << etape_ << " steps";
-            if (auto* forme = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                forme->QDialog::done(-1);
-        });
-        garde_.start(5000);
-        QTimer::singleShot(0, [this] { suivante(); });
-    }
+TZokMessageForm* Boite()
+{
+    return qobject_cast<TZokMessageForm*>(test::ModaleOuverte());
+}
 
-    bool Termine() const { return etape_ == etapes_.size(); }
-
-private:
-    void suivante()
-    {
-        auto* forme = qobject_cast<TZokMessageForm*>(QApplication::activeModalWidget());
-        if (forme == nullptr || etape_ >= etapes_.size())
-            return;
-        QPointer<TZokMessageForm> garde(forme);
-        etapes_[etape_++](forme);
-        if (garde != nullptr && garde->isVisible())
-            QTimer::singleShot(0, [this] { suivante(); });
-    }
-
-    std::vector<std::function<void(TZokMessageForm*)>> etapes_;
-    std::size_t etape_ = 0;
-    QTimer garde_;
-};
+// Steps on the box, each from a fresh turn of its modal loop, under a
+// watchdog that closes the box when the loop outlives its time.
+std::vector<test::Scenario::Etape> SurLaBoite(std::vector<std::function<void(TZokMessageForm*)>> etapes)
+{
+    std::vector<std::function<void()>> actions;
+    for (auto& etape : etapes)
+        actions.push_back([etape = std::move(etape)] { etape(Boite()); });
+    return test::Scenario::Suite("the message box", [] { return Boite() != nullptr; }, std::move(actions));
+}
 
 void touche(QWidget* w, int code, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& texte = {})
 {
@@ -76,7 +55,7 @@ void clic(TZokSpeedButton* b)
 
 int afficher(TZokMsgButtons boutons, std::vector<std::function<void(TZokMessageForm*)>> etapes)
 {
-    PiloteModal pilote(std::move(etapes));
+    const test::Scenario pilote(SurLaBoite(std::move(etapes)));
     const int r = AfficherMessage(true, QStringLiteral("Message"), QString(), tmConfirmation, boutons);
     EXPECT_TRUE(pilote.Termine());
     return r;
@@ -440,14 +419,7 @@ TEST(BoiteMessage, LesMinuteriesContinuentPendantLaBoite)
         }
     });
     minuterie.start(1);
-    QTimer garde;
-    garde.setSingleShot(true);
-    QObject::connect(&garde, &QTimer::timeout, [] {
-        ADD_FAILURE() << "no tick reached the open box";
-        if (auto* f = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            f->QDialog::done(-1);
-    });
-    garde.start(5000);
+    const test::Garde garde("a tick to reach the open box");
     EXPECT_EQ(AfficherMessage(true, QStringLiteral("?"), QString(), tmConfirmation, {bmOui, bmNon}), mrNo);
     EXPECT_GE(tics, 3);
 }
@@ -456,14 +428,14 @@ TEST(BoiteMessage, AideNeFermePasEtMontreLeContexte)
 {
     std::vector<int> contextes;
     const FonctionAide precedente = RemplacerAide([&contextes](int c) { contextes.push_back(c); });
-    PiloteModal pilote({
+    const test::Scenario pilote(SurLaBoite({
         [](TZokMessageForm* f) { clic(f->Bouton(bmAide)); },
         [](TZokMessageForm* f) { touche(f, Qt::Key_A, {}, QStringLiteral("a")); },
         [](TZokMessageForm* f) {
             EXPECT_TRUE(f->isVisible());
             clic(f->Bouton(bmOK));
         },
-    });
+    }));
     const int r = AfficherMessage(true, QStringLiteral("?"), QString(), tmInformation, {bmOK, bmAide}, {}, {}, 42);
     RemplacerAide(precedente);
     EXPECT_TRUE(pilote.Termine());
@@ -484,7 +456,7 @@ TEST(BoiteMessage, NotificationsAvantEtApres)
     const TNotifyEvent apres = [&](QObject* s) {
         journal.push_back(static_cast<QWidget*>(s)->isVisible() ? "après, visible" : "après, fermée");
     };
-    PiloteModal pilote({[](TZokMessageForm* f) { clic(f->Bouton(bmNon)); }});
+    const test::Scenario pilote(SurLaBoite({[](TZokMessageForm* f) { clic(f->Bouton(bmNon)); }}));
     EXPECT_EQ(AfficherMessage(true, QStringLiteral("?"), QString(), tmConfirmation, {bmOui, bmNon}, avant, apres),
               mrNo);
     EXPECT_EQ(journal, (std::vector<std::string>{"avant, cachée", "après, fermée"}));

@@ -6,6 +6,7 @@
 
 #include "components/Saisies.h"
 #include "components/Vclfanto.h"
+#include "support/Modale.h"
 
 #include <gtest/gtest.h>
 
@@ -473,14 +474,6 @@ public:
             etape(ChampSaisie);
         });
         tic_.start();
-        garde_.setSingleShot(true);
-        QObject::connect(&garde_, &QTimer::timeout, [this] {
-            ADD_FAILURE() << "an edit was still open with " << etapes_.size() << " steps left";
-            etapes_.clear();
-            if (ChampSaisie != nullptr)
-                ChampSaisie->AjouterEtat(SaisieNonValidee);
-        });
-        garde_.start(5000);
     }
     bool Termine() const { return etapes_.empty(); }
 
@@ -488,7 +481,12 @@ private:
     std::deque<std::function<void(TChampsSaisieSimple*)>> etapes_;
     QPointer<TChampsSaisieSimple> dernier_;
     QTimer tic_;
-    QTimer garde_;
+    test::Garde garde_{[this] { return "an edit, with " + std::to_string(etapes_.size()) + " steps left"; }, 5000,
+                       [this] {
+                           etapes_.clear();
+                           if (ChampSaisie != nullptr)
+                               ChampSaisie->AjouterEtat(SaisieNonValidee);
+                       }};
 };
 
 std::function<void(TChampsSaisieSimple*)> Saisie(const QString& texte, int touche)

@@ -7,6 +7,7 @@
 #include "components/VCLDialogue.h"
 #include "connections/DialogueConnexion.h"
 #include "platform/BoiteSimple.h"
+#include "support/Modale.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
-#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -26,50 +26,13 @@ namespace {
 
 using Etape = std::function<void(QWidget* Modale)>;
 
-// Plays the steps in turn, each while a modal window is up and active: a step that
-// closes the window waits for the next one to come up before the following
-// step runs. A watchdog fails the test and closes every modal window when
-// the steps have not all run in time, so nothing hangs.
-class PiloteModal {
-public:
-    explicit PiloteModal(std::vector<Etape> Etapes)
-        : FEtapes(std::move(Etapes))
-    {
-        FTic.setInterval(1);
-        QObject::connect(&FTic, &QTimer::timeout, [this] { Suivante(); });
-        FTic.start();
-        FGarde.setSingleShot(true);
-        QObject::connect(&FGarde, &QTimer::timeout, [this] {
-            ADD_FAILURE() << "a modal window was still waiting after " << FFaites << " steps";
-            FTic.stop();
-            FEtapes.clear();
-            while (auto* Modale = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                Modale->done(-1);
-        });
-        FGarde.start(10000);
-    }
-
-    bool Termine() const { return FFaites == FEtapes.size(); }
-
-private:
-    void Suivante()
-    {
-        QWidget* Modale = QApplication::activeModalWidget();
-        // A user acts on a window once it is up and active, not while it is
-        // still being shown.
-        if (Modale == nullptr || !Modale->isVisible() || QApplication::activeWindow() != Modale
-            || FFaites >= FEtapes.size())
-            return;
-        FEtapes[FFaites++](Modale);
-        if (Termine())
-            FTic.stop();
-    }
-
-    std::vector<Etape> FEtapes;
-    std::size_t FFaites = 0;
-    QTimer FTic;
-    QTimer FGarde;
-};
+// The modal window up, once the window system has also given it the
+// activation: a user acts on a window only then.
+QWidget* ModaleActive()
+{
+    QWidget* Modale = ModaleOuverte();
+    return Modale != nullptr && QApplication::activeWindow() == Modale ? Modale : nullptr;
+}
 
 QWidget* Cible(QWidget* Modale)
 {
@@ -147,9 +110,13 @@ protected:
 
     bool Executer(const QString& Code, bool Large, std::vector<Etape> Etapes)
     {
-        PiloteModal Pilote(std::move(Etapes));
+        // A step that closes the window waits for the next one to come up.
+        std::vector<std::function<void()>> Actions;
+        for (Etape& E : Etapes)
+            Actions.push_back([E = std::move(E)] { E(ModaleActive()); });
+        Scenario S(Scenario::Suite("the login", [] { return ModaleActive() != nullptr; }, std::move(Actions)));
         const bool Resultat = SaisirConnexion(Code, Large);
-        EXPECT_TRUE(Pilote.Termine());
+        EXPECT_TRUE(S.Termine());
         return Resultat;
     }
 

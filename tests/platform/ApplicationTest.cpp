@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/BoiteSimple.h"
+#include "support/Modale.h"
 
 #include <QEventLoop>
 #include <QFontInfo>
@@ -69,13 +70,7 @@ protected:
 void Declencher(Lanceur& lanceur)
 {
     QEventLoop boucle;
-    QTimer garde;
-    garde.setSingleShot(true);
-    QObject::connect(&garde, &QTimer::timeout, &boucle, [&] {
-        ADD_FAILURE() << "the loop did not come back";
-        boucle.quit();
-    });
-    garde.start(5000);
+    const orvane::test::Garde garde("the loop, to come back", 5000, [&boucle] { boucle.quit(); });
     lanceur.startTimer(0);
     QTimer::singleShot(10, &boucle, &QEventLoop::quit);
     boucle.exec();

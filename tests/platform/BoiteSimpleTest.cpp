@@ -2,10 +2,9 @@
 
 #include "platform/Application.h"
 #include "platform/BoiteSimple.h"
+#include "support/Modale.h"
 
-#include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 
 using namespace orvane::platform;
 
@@ -27,25 +26,17 @@ struct BoiteVue {
     Qt::TextFormat format = Qt::AutoText;
 };
 
-// Shows the text in the real box and closes the box once it is up; a
-// watchdog fails the test instead of hanging.
+// Shows the text in the real box and closes the box once it is up, under a
+// watchdog.
 BoiteVue MontrerEtFermer(const QString& texte)
 {
     BoiteVue vue;
-    QTimer::singleShot(0, [&vue] {
-        if (auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            vue = {true, boite->text(), boite->textFormat()};
-            boite->accept();
-        }
-    });
-    QTimer garde;
-    garde.setSingleShot(true);
-    QObject::connect(&garde, &QTimer::timeout, [] {
-        ADD_FAILURE() << "the message box stayed open";
-        if (QWidget* w = QApplication::activeModalWidget())
-            w->close();
-    });
-    garde.start(5000);
+    const orvane::test::RepondeurModal repondeur("the message box", QMessageBox::staticMetaObject,
+                                                 [&vue](QWidget* fenetre) {
+                                                     auto* boite = static_cast<QMessageBox*>(fenetre);
+                                                     vue = {true, boite->text(), boite->textFormat()};
+                                                     boite->accept();
+                                                 });
     MontrerMessage(texte);
     return vue;
 }

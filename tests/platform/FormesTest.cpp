@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Formes.h"
+#include "support/Modale.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -16,18 +17,12 @@ TEST(Formes, ResultatModal)
     QDialog dialogue;
     QWidget bouton(&dialogue);
     int resultat = -1;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &dialogue, [&] {
         EXPECT_TRUE(DefinirResultatModal(&bouton, mrNone));
         EXPECT_TRUE(dialogue.isVisible()) << "mrNone keeps the form open";
         EXPECT_TRUE(DefinirResultatModal(&bouton, mrNo));
     });
-    QTimer garde;
-    garde.setSingleShot(true);
-    QObject::connect(&garde, &QTimer::timeout, [&] {
-        ADD_FAILURE() << "the form stayed open";
-        dialogue.done(-2);
-    });
-    garde.start(5000);
+    const orvane::test::Garde garde("the form, to close");
     resultat = dialogue.exec();
     EXPECT_EQ(resultat, mrNo);
 }

@@ -4,6 +4,7 @@
 // school, the message boxes answered as an operator would, and the cell
 // editor replaced by a script.
 
+#include "components/RepondeurMessages.h"
 #include "connections/AideReseau.h"
 
 #include "base/TableInd.h"
@@ -11,51 +12,19 @@
 #include "components/VCLDialogue.h"
 #include "platform/Formes.h"
 #include "server/Ecradmin.h"
+#include "support/Modale.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QStringList>
 #include <QTimer>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace orvane::test {
-
-// Answers every message box of the program shown while it lives, with the
-// buttons given in turn (the last one again once they run out), and keeps
-// their texts.
-class RepondeurMessages {
-public:
-    explicit RepondeurMessages(std::deque<TZokMsgButton> Boutons = {bmOK})
-        : FBoutons(std::move(Boutons))
-    {
-        QObject::connect(&FSonde, &QTimer::timeout, [this] {
-            auto* Boite = qobject_cast<TZokMessageForm*>(QApplication::activeModalWidget());
-            if (!Boite || !Boite->isVisible())
-                return;
-            Textes.append(Boite->Message->Caption());
-            const TZokMsgButton B = FBoutons.size() > 1 ? FBoutons.front() : FBoutons.back();
-            if (FBoutons.size() > 1)
-                FBoutons.pop_front();
-            if (TZokSpeedButton* Bouton = Boite->Bouton(B); Bouton && Bouton->isVisible())
-                Bouton->Click();
-            else
-                ADD_FAILURE() << "the box has no button " << int(B) << ": " << Textes.back().toStdString();
-        });
-        FSonde.start(5);
-    }
-
-    QStringList Textes;
-
-private:
-    std::deque<TZokMsgButton> FBoutons;
-    QTimer FSonde;
-};
 
 // One answer of the scripted editor: what it returns, how the edit ended,
 // and the text the user validated.
@@ -195,99 +164,18 @@ inline TypeUtilisateur UtilisateurStockeDe(std::string_view Code)
 }
 
 // Runs AdministrerUtilisateurs and, once its window is shown, Pendant, which
-// is expected to close it. A watchdog fails the test and closes every modal
-// window when the visit outlives LimiteMs. Gives whether the window showed.
-inline bool Administrer(const std::function<void(TFicheAdministration*)>& Pendant, int LimiteMs = 10000)
+// is expected to close it, under a watchdog. Gives whether the window showed.
+inline bool Administrer(const std::function<void(TFicheAdministration*)>& Pendant)
 {
     bool Montree = false;
-    QTimer Sonde;
-    QObject::connect(&Sonde, &QTimer::timeout, [&] {
-        if (Montree || !FicheAdministration || !FicheAdministration->isVisible())
-            return;
-        Montree = true;
-        Pendant(FicheAdministration);
-    });
-    Sonde.start(5);
-    QTimer Garde;
-    Garde.setSingleShot(true);
-    QObject::connect(&Garde, &QTimer::timeout, [&] {
-        ADD_FAILURE() << "the administration was still open after " << LimiteMs << " ms";
-        while (QWidget* Modale = QApplication::activeModalWidget())
-            Modale->close();
-        if (FicheAdministration)
-            FicheAdministration->done(platform::mrCancel);
-    });
-    Garde.start(LimiteMs);
+    Scenario S({{"the administration shown", [] { return FicheAdministration && FicheAdministration->isVisible(); },
+                 [&] {
+                     Montree = true;
+                     Pendant(FicheAdministration);
+                 }}});
     AdministrerUtilisateurs();
     return Montree;
 }
-
-// An operator's steps, run in turn from whatever event loop is running (the
-// cell editor's, the pick list's, a message box's, a dialog's), each once its
-// condition holds. A step's action runs from a fresh turn of the loop, so an
-// action that opens a loop of its own lets the next steps run inside it. A
-// watchdog fails the test, names the step that waited, and unwinds every
-// loop so that the test ends.
-class Scenario {
-public:
-    struct Etape {
-        std::string Nom;
-        std::function<bool()> Pret;
-        std::function<void()> Faire;
-    };
-
-    explicit Scenario(std::vector<Etape> Etapes, int LimiteMs = 15000)
-        : FEtapes(std::move(Etapes))
-    {
-        QObject::connect(&FSonde, &QTimer::timeout, [this] {
-            if (FEnCours || FFaites >= FEtapes.size() || !FEtapes[FFaites].Pret())
-                return;
-            FEnCours = true;
-            const std::size_t i = FFaites++;
-            QTimer::singleShot(0, &FSonde, [this, i] {
-                FEnCours = false;
-                FEtapes[i].Faire();
-            });
-        });
-        FSonde.start(5);
-        FGarde.setSingleShot(true);
-        QObject::connect(&FGarde, &QTimer::timeout, [this] {
-            ADD_FAILURE() << "the operator waited at step " << FFaites << ": "
-                          << (FFaites < FEtapes.size() ? FEtapes[FFaites].Nom : std::string("(all done)"));
-            FEtapes.resize(FFaites);
-            Debloquer();
-        });
-        FGarde.start(LimiteMs);
-    }
-
-    bool Termine() const { return FFaites == FEtapes.size() && !FEnCours; }
-
-    // Ends every loop the program may wait in.
-    static void Debloquer()
-    {
-        if (ChampSaisie)
-            ChampSaisie->FermerSaisie(false);
-        while (QWidget* Modale = QApplication::activeModalWidget()) {
-            if (auto* Dialogue = qobject_cast<QDialog*>(Modale))
-                Dialogue->done(platform::mrCancel);
-            else
-                Modale->close();
-            QCoreApplication::processEvents();
-        }
-        for (QWidget* W : QApplication::topLevelWidgets())
-            if (W->isVisible() && W->inherits("orvane::TSrvFicheSelection"))
-                W->hide();
-        if (FicheAdministration)
-            FicheAdministration->done(platform::mrCancel);
-    }
-
-private:
-    std::vector<Etape> FEtapes;
-    std::size_t FFaites = 0;
-    bool FEnCours = false;
-    QTimer FSonde;
-    QTimer FGarde;
-};
 
 // Keys as the keyboard gives them, to the widget that has them.
 inline void Touche(QWidget* W, int Code, const QString& Texte = {}, Qt::KeyboardModifiers Mods = Qt::NoModifier)
@@ -342,22 +230,6 @@ inline std::function<void()> Repondre(TZokMsgButton Bouton)
         if (auto* Boite = qobject_cast<TZokMessageForm*>(QApplication::activeModalWidget()))
             Boite->Bouton(Bouton)->Click();
     };
-}
-
-// Runs the event loop until the scenario has played (its watchdog ends a
-// scenario that waits).
-inline bool Jouer(const Scenario& S)
-{
-    QEventLoop Boucle;
-    QTimer Sonde;
-    QObject::connect(&Sonde, &QTimer::timeout, [&] {
-        if (S.Termine())
-            Boucle.quit();
-    });
-    Sonde.start(5);
-    QTimer::singleShot(30000, &Boucle, &QEventLoop::quit);
-    Boucle.exec();
-    return S.Termine();
 }
 
 // Lets the event loop run for Ms milliseconds.

@@ -3,7 +3,7 @@
 #include "base/Registre.h"
 #include "base/TableInd.h"
 #include "components/Cellules.h"
-#include "components/VCLDialogue.h"
+#include "components/RepondeurMessages.h"
 #include "components/VCLTimer.h"
 #include "connections/NetCtrls.h"
 #include "connections/Netuser.h"
@@ -14,12 +14,10 @@
 
 #include <QAction>
 #include <QImage>
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cmath>
 #include <cstring>
@@ -173,32 +171,6 @@ protected:
         std::memcpy(TableConnexions, &C, sizeof C);
         AjouterRecord(TableConnexions);
         ASSERT_EQ(StatutTable, StatutTrouve);
-    }
-
-    // Runs Action and answers the message box it shows with OK; gives the
-    // message's text, empty when no box came.
-    static QString MessagePendant(const std::function<void()>& Action)
-    {
-        QString Texte;
-        QTimer Sonde;
-        QObject::connect(&Sonde, &QTimer::timeout, [&] {
-            if (auto* Boite = qobject_cast<TZokMessageForm*>(QApplication::activeModalWidget())) {
-                Texte = Boite->Message->Caption();
-                Boite->Bouton(bmOK)->Click();
-            }
-        });
-        Sonde.start(10);
-        QTimer Garde;
-        Garde.setSingleShot(true);
-        QObject::connect(&Garde, &QTimer::timeout, [] {
-            if (QWidget* Modale = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "a modal window stayed open";
-                Modale->close();
-            }
-        });
-        Garde.start(5000);
-        Action();
-        return Texte;
     }
 };
 
@@ -454,13 +426,15 @@ TEST_F(EcranAccueilTest, ClosingIsRefusedWhileAnyConnectionRecordRemains)
         E.show();
         int Fermee = 0;
         QObject::connect(&E, &TEcranAccueil::Fermee, [&] { ++Fermee; });
-        const QString Message = MessagePendant([&] { E.Quitter1->trigger(); });
-        EXPECT_EQ(Message, QString("Impossible de quitter : des utilisateurs sont encore connectés."))
-            << int(Etat);
+        const QString Refus("Impossible de quitter : des utilisateurs sont encore connectés.");
+        test::RepondeurMessages Messages;
+        E.Quitter1->trigger();
+        EXPECT_EQ(Messages.Textes, QStringList{Refus}) << int(Etat);
         EXPECT_TRUE(E.isVisible()) << int(Etat);
         EXPECT_EQ(Fermee, 0);
         // The close box and Alt+F4 come as a close request too.
-        EXPECT_FALSE(MessagePendant([&] { EXPECT_FALSE(E.close()); }).isEmpty());
+        EXPECT_FALSE(E.close());
+        EXPECT_EQ(Messages.Textes, (QStringList{Refus, Refus}));
         EXPECT_TRUE(E.isVisible());
     }
 }
@@ -476,8 +450,9 @@ TEST_F(EcranAccueilTest, ClosingIsAllowedWithoutConnectionRecords)
         E.show();
         int Fermee = 0;
         QObject::connect(&E, &TEcranAccueil::Fermee, [&] { ++Fermee; });
-        const QString Message = MessagePendant([&] { E.Quitter1->trigger(); });
-        EXPECT_TRUE(Message.isEmpty());
+        test::RepondeurMessages Messages;
+        E.Quitter1->trigger();
+        EXPECT_TRUE(Messages.Textes.isEmpty());
         EXPECT_FALSE(E.isVisible());
         EXPECT_EQ(Fermee, 1);
     }

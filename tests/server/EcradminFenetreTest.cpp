@@ -99,7 +99,7 @@ TEST_F(FenetreTest, EscapeAndEveryWayOfClosingGiveCancelButEnterDoesNothing)
     };
     for (const Cas& C : Table) {
         SCOPED_TRACE(C.Nom);
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, Fiche.get(), [&] {
             Touche(Qt::Key_Return);
             Touche(Qt::Key_Enter);
             EXPECT_TRUE(Fiche->isVisible()) << "Enter closes nothing";
@@ -110,12 +110,7 @@ TEST_F(FenetreTest, EscapeAndEveryWayOfClosingGiveCancelButEnterDoesNothing)
             Fiche->SetFermerSurEchap(true);
             C.Fermer();
         });
-        QTimer::singleShot(5000, [&] {
-            if (Fiche->isVisible()) {
-                ADD_FAILURE() << "still open";
-                Fiche->done(0);
-            }
-        });
+        const Garde G(std::string("the administration, to close by ") + C.Nom);
         EXPECT_EQ(Fiche->exec(), platform::mrCancel);
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/FichierVerrouille.h"
 #include "support/Fichiers.h"
+#include "support/Modale.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstring>
 #include <functional>
@@ -67,30 +67,21 @@ protected:
     }
 
     // Runs the body; Pendant runs once its first window is up (the main
-    // window or a message box) and must end the run.
+    // window or a message box) and must end the run, under a watchdog.
     int Executer(const std::function<void()>& Pendant)
     {
         bool Fait = false;
-        QTimer Sonde;
-        QObject::connect(&Sonde, &QTimer::timeout, [&] {
-            if (Fait || (!EcranAccueil && !QApplication::activeModalWidget()))
-                return;
-            Fait = true;
-            Pendant();
-        });
-        Sonde.start(20);
-        QTimer Garde;
-        Garde.setSingleShot(true);
-        QObject::connect(&Garde, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the run did not end";
-            if (QWidget* Modale = QApplication::activeModalWidget())
-                Modale->close();
-            if (EcranAccueil) {
-                LibererConnexions();
-                EcranAccueil->close();
-            }
-        });
-        Garde.start(20000);
+        test::Scenario S({{"the first window of the run", [] { return EcranAccueil || test::ModaleOuverte(); },
+                           [&] {
+                               Fait = true;
+                               Pendant();
+                           }}},
+                         test::AttenteMaximaleMs, [] {
+                             if (EcranAccueil) {
+                                 LibererConnexions();
+                                 EcranAccueil->close();
+                             }
+                         });
         const int Code = ServirCommeSeuleCopie(Executable);
         EXPECT_TRUE(Fait);
         return Code;
@@ -228,19 +219,12 @@ TEST_F(CorpsDuProgramme, WithNobodyToAnswerAFailedStartPrintsItsMessageAndEndsAt
     ASSERT_TRUE(test::EcrireFichier(Dossier.filePath(QStringLiteral("Orvane.Aut")),
                                     QByteArray(reinterpret_cast<const char*>(&Annonce), sizeof Annonce)));
     const platform::FonctionOperateurPresent Suites = platform::RemplacerOperateurPresent({});
-    QTimer Garde;
-    Garde.setSingleShot(true);
-    QObject::connect(&Garde, &QTimer::timeout, [] {
-        ADD_FAILURE() << "a box waits for an answer";
-        if (QWidget* Modale = QApplication::activeModalWidget())
-            Modale->close();
-    });
-    Garde.start(5000);
+    const test::Garde Garde("a failed start with nobody to answer it", 5000);
     testing::internal::CaptureStderr();
     const int Code = ServirCommeSeuleCopie(Executable);
     const std::string Sortie = testing::internal::GetCapturedStderr();
     platform::RemplacerOperateurPresent(Suites);
-    EXPECT_TRUE(Garde.isActive());
+    EXPECT_FALSE(Garde.Expiree());
     EXPECT_EQ(Code, SortieEchecReseau);
     const std::string Ligne = ("ServeurOrvane: Le fichier de contrôle « " +
                                Dossier.filePath(QStringLiteral("Orvane.Aut")) + " » est endommagé : ")

@@ -4,6 +4,7 @@
 #include "platform/Formes.h"
 #include "server/Controles.h"
 #include "server/Identites.h"
+#include "support/Modale.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +28,11 @@ protected:
     void TearDown() override { ReinitialiserReseau(); }
 
     // Runs the box modally, does Action once it is up, and gives the modal
-    // result; a box still open after 5 s fails the test instead of hanging.
+    // result, under a watchdog.
     static int Executer(TAboutBox& Box, const std::function<void()>& Action)
     {
         QTimer::singleShot(0, &Box, Action);
-        QTimer Garde;
-        Garde.setSingleShot(true);
-        QObject::connect(&Garde, &QTimer::timeout, &Box, [&Box] {
-            ADD_FAILURE() << "the about box did not close";
-            Box.done(-1);
-        });
-        Garde.start(5000);
+        const test::Garde Garde("the about box, to close");
         return Box.exec();
     }
 

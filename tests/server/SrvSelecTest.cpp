@@ -4,9 +4,10 @@
 #include "server/SrvSelec.h"
 
 #include "components/Cellules.h"
-#include "components/VCLDialogue.h"
+#include "components/RepondeurMessages.h"
 #include "server/Controles.h"
 #include "support/Attente.h"
+#include "support/Modale.h"
 
 #include <gtest/gtest.h>
 
@@ -221,34 +222,22 @@ protected:
     }
 
     // Runs the steps in turn while the list is shown and active, one for
-    // each time it comes up; a watchdog fails the test and ends the wait
-    // instead of hanging.
+    // each time it comes up, under a watchdog that ends the wait.
     std::int32_t Afficher(std::vector<std::function<void()>> Etapes, std::int32_t Lignes = 3,
                           TRect Ancre = {10, 300, 400, 500}, QWidget* Proprietaire = nullptr,
                           bool AutoriserVide = false, TSrvFicheSelection::TParseur Parseur = nullptr,
                           TSrvFicheSelection::TValidation Validation = nullptr)
     {
-        std::size_t Faites = 0;
-        QTimer Tic;
-        QObject::connect(&Tic, &QTimer::timeout, [&] {
-            if (Faites < Etapes.size() && Fiche.isVisible() && Fiche.isActiveWindow())
-                Etapes[Faites++]();
-        });
-        Tic.start(1);
-        QTimer Garde;
-        Garde.setSingleShot(true);
-        QObject::connect(&Garde, &QTimer::timeout, [&] {
-            ADD_FAILURE() << "the pick list was still waiting after " << Faites << " steps";
-            Faites = Etapes.size();
-            Fiche.SetModalResult(mrAbort);
-        });
-        Garde.start(5000);
+        test::Scenario S(test::Scenario::Suite(
+                             "the pick list shown", [this] { return Fiche.isVisible() && Fiche.isActiveWindow(); },
+                             std::move(Etapes)),
+                         test::AttenteMaximaleMs, [this] { Fiche.SetModalResult(mrAbort); });
         // The list opens from the window the user works in.
         if (Proprietaire == nullptr)
             Activer(Fond);
         const std::int32_t Resultat = Fiche.AfficherSelection(Ancre, Lignes, std::move(Validation),
                                                               std::move(Parseur), AutoriserVide, Proprietaire);
-        EXPECT_EQ(Faites, Etapes.size()) << "steps left undone";
+        EXPECT_TRUE(S.Termine()) << "steps left undone";
         EXPECT_FALSE(Fiche.EnAttente());
         return Resultat;
     }
@@ -414,18 +403,10 @@ TEST_F(FicheSelection, TypeAheadAsksTheCallersParser)
 
 TEST_F(FicheSelection, AnEmptyListIsRefusedWithAMessage)
 {
-    QString Texte;
-    QTimer Sonde;
-    QObject::connect(&Sonde, &QTimer::timeout, [&] {
-        if (auto* Boite = qobject_cast<TZokMessageForm*>(QApplication::activeModalWidget())) {
-            Texte = Boite->Message->Caption();
-            Boite->Bouton(bmOK)->Click();
-        }
-    });
-    Sonde.start(5);
+    test::RepondeurMessages Messages;
     Fiche.show();
     EXPECT_EQ(Fiche.AfficherSelection({10, 300, 400, 500}, 0, nullptr, nullptr, false), mrNone);
-    EXPECT_EQ(Texte, QString::fromUtf8(MessageSelectionVide));
+    EXPECT_EQ(Messages.Textes, QStringList{QString::fromUtf8(MessageSelectionVide)});
     EXPECT_FALSE(Fiche.isVisible());
 }
 
@@ -501,23 +482,13 @@ protected:
     {
         Dialogue.setWindowTitle("Administration");
         Dialogue.resize(300, 200);
-        QTimer Tic;
-        QObject::connect(&Tic, &QTimer::timeout, &Dialogue, [&] {
-            if (!Dialogue.isActiveWindow())
-                return;
-            Tic.stop();
-            Action();
-            Dialogue.done(0);
-        });
-        Tic.start(1);
-        QTimer Garde;
-        Garde.setSingleShot(true);
-        QObject::connect(&Garde, &QTimer::timeout, [&] {
-            ADD_FAILURE() << "the dialog stayed open";
-            Fiche.SetModalResult(mrAbort);
-            Dialogue.done(0);
-        });
-        Garde.start(10000);
+        test::Scenario S({{"the dialog active", [this] { return Dialogue.isActiveWindow(); },
+                           [&] {
+                               Action();
+                               Dialogue.done(0);
+                           }}},
+                         // Beyond the pick list's own watchdog, which names its wait.
+                         2 * test::AttenteMaximaleMs, [this] { Fiche.SetModalResult(mrAbort); });
         Dialogue.exec();
     }
 
