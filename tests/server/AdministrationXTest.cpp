@@ -276,24 +276,6 @@ protected:
                      qPrintable(Cible));
     }
 
-    // The control file's bytes, read as the programs read it: under its
-    // lock, so that no write is seen half done.
-    QByteArray LireSousVerrou()
-    {
-        QByteArray Octets;
-        Attendre(
-            [&] {
-                auto O = platform::FichierVerrouille::Ouvrir(ControlFile, platform::FichierVerrouille::Acces::Lecture,
-                                                             platform::FichierVerrouille::Partage::Exclusif);
-                if (O.resultat != platform::FichierVerrouille::Resultat::Ouvert)
-                    return false;
-                Octets.resize(static_cast<qsizetype>(O.fichier->Taille()));
-                return O.fichier->Lire(Octets.data(), Octets.size()) == Octets.size();
-            },
-            5000);
-        return Octets;
-    }
-
     QStringList Etapes;
     int NumeroEtape = 0;
     std::vector<std::unique_ptr<QProcess>> Processus;

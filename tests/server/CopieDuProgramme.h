@@ -6,6 +6,7 @@
 // workstations, a second copy), which end with the test.
 
 #include "connections/NetCtrls.h"
+#include "platform/FichierVerrouille.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,25 @@ protected:
     {
         QFile F(ControlFile);
         return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    }
+
+    // The control file's bytes, read as the programs read it: under its
+    // lock, so that no write is seen half done; empty when the lock stayed
+    // held for Ms.
+    QByteArray LireSousVerrou(int Ms = 5000) const
+    {
+        QByteArray Octets;
+        Attendre(
+            [&] {
+                auto O = platform::FichierVerrouille::Ouvrir(ControlFile, platform::FichierVerrouille::Acces::Lecture,
+                                                             platform::FichierVerrouille::Partage::Exclusif);
+                if (O.resultat != platform::FichierVerrouille::Resultat::Ouvert)
+                    return false;
+                Octets.resize(static_cast<qsizetype>(O.fichier->Taille()));
+                return O.fichier->Lire(Octets.data(), Octets.size()) == Octets.size();
+            },
+            Ms);
+        return Octets;
     }
 
     void EcrireControle(const QByteArray& Octets) const

@@ -231,9 +231,9 @@ TEST_F(ServeurSansEcran, AnEmptyControlFileIsWrittenAsANewOneAndTheServerRuns)
     EcrireControle(QByteArray());
     QProcess* Serveur = LancerServeur();
     ASSERT_TRUE(Serveur->waitForStarted(10000));
-    ASSERT_TRUE(Attendre([&] { return LireControle().size() == 166; }, 20000))
+    ASSERT_TRUE(Attendre([&] { return LireSousVerrou().size() == 166; }, 20000))
         << Serveur->readAllStandardError().constData();
-    const QByteArray Octets = LireControle();
+    const QByteArray Octets = LireSousVerrou();
     const std::uint8_t EnTete[10] = {2, 0, 2, 0, 1, 0, 0, 0, 3, 0};
     EXPECT_EQ(Octets.left(10), QByteArray(reinterpret_cast<const char*>(EnTete), 10));
     EXPECT_EQ(Octets.mid(145, 4), QByteArray("\x03QRV", 4));
