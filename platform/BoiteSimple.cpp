@@ -15,8 +15,7 @@ void boiteQt(const QString& texte)
 {
     if (!OperateurPresent())
         MessageSurErreurStandard(QCoreApplication::applicationName(), texte);
-    QMessageBox boite(QMessageBox::NoIcon, QCoreApplication::applicationName(), texte, QMessageBox::Ok,
-                      QApplication::activeWindow());
+    QMessageBox boite(QMessageBox::NoIcon, TitreApplication(), texte, QMessageBox::Ok, QApplication::activeWindow());
     // The text is shown as given, never read as markup.
     boite.setTextFormat(Qt::PlainText);
     boite.exec();

@@ -25,6 +25,7 @@ struct BoiteVue {
     bool montree = false;
     QString texte;
     Qt::TextFormat format = Qt::AutoText;
+    QString titre;
 };
 
 // Shows the text in the real box and closes the box once it is up; a
@@ -34,7 +35,7 @@ BoiteVue MontrerEtFermer(const QString& texte)
     BoiteVue vue;
     QTimer::singleShot(0, [&vue] {
         if (auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            vue = {true, boite->text(), boite->textFormat()};
+            vue = {true, boite->text(), boite->textFormat(), boite->windowTitle()};
             boite->accept();
         }
     });
@@ -51,6 +52,15 @@ BoiteVue MontrerEtFermer(const QString& texte)
 }
 
 } // namespace
+
+// The class library's box: the application title as its caption, not the
+// executable's name as it stands.
+TEST(BoiteSimple, LaLegendeEstLeTitreDeLApplication)
+{
+    const BoiteVue vue = MontrerEtFermer(QStringLiteral("Utilisateur non existant."));
+    EXPECT_EQ(vue.titre.toStdString(), TitreApplication().toStdString());
+    EXPECT_NE(vue.titre.toStdString(), QCoreApplication::applicationName().toStdString());
+}
 
 TEST(BoiteSimple, LaBoiteQtMontreLeTexteTelQuel)
 {
