@@ -637,9 +637,10 @@ TFicheAdministration::TFicheAdministration(QWidget* AOwner)
     ListeDeclares->installEventFilter(this);
     ListeDeclares->Client()->installEventFilter(this);
 
-    BtnFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    BtnFermer = new TButton(QStringLiteral("Fermer"), this);
     BtnFermer->setGeometry(301, 194, 104, 25);
-    // Enter belongs to the cell editor; only Escape reaches this button.
+    // No default button: Enter belongs to the cell editor, and presses
+    // "Fermer" only when it has the focus.
     BtnFermer->setAutoDefault(false);
     BtnFermer->setDefault(false);
     connect(BtnFermer, &QPushButton::clicked, this, [this] { done(mrCancel); });

@@ -40,12 +40,10 @@ TFont Police(int Hauteur)
     return PoliceEnPixels("Arial", Hauteur, fsBold, clBlack);
 }
 
-QPushButton* CreerBouton(QWidget* Parent, const QString& Caption)
+TButton* CreerBouton(QWidget* Parent, const QString& Caption)
 {
-    auto* Bouton = new QPushButton(Caption, Parent);
+    auto* Bouton = new TButton(Caption, Parent);
     Bouton->setFont(Police(12).VersQFont());
-    // The window is no dialog: a focused button takes Enter only when told.
-    Bouton->setAutoDefault(true);
     return Bouton;
 }
 
