@@ -90,8 +90,7 @@ TPasswordDlg::TPasswordDlg(QWidget* AOwner)
     : QDialog(AOwner)
 {
     setWindowTitle(QStringLiteral("Connexion"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    BordureMenuSysteme(this);
     const TFont Police = PoliceConnexion();
     setFont(Police.VersQFont());
     PeindreFondDeForme(this);

@@ -1,6 +1,7 @@
 #include "platform/BoiteSimple.h"
 
 #include "platform/Application.h"
+#include "platform/Formes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -18,6 +19,7 @@ void boiteQt(const QString& texte)
     QMessageBox boite(QMessageBox::NoIcon, TitreApplication(), texte, QMessageBox::Ok, QApplication::activeWindow());
     // The text is shown as given, never read as markup.
     boite.setTextFormat(Qt::PlainText);
+    GarderEtatNormal(&boite);
     boite.exec();
 }
 

@@ -11,7 +11,7 @@ namespace orvane::platform {
 // login dialog's refusals and the row list's warnings about column names use
 // it; every other message goes through the program's own message box. Where
 // nobody can answer a box (OperateurPresent) the text also goes to standard
-// error.
+// error. A window manager cannot leave it minimised (GarderEtatNormal).
 void MontrerMessage(const QString& texte);
 
 // What MontrerMessage runs. Tests put a recorder in its place; an empty

@@ -612,7 +612,7 @@ TFicheAdministration::TFicheAdministration(QWidget* AOwner)
     : QDialog(AOwner)
 {
     setWindowTitle(QString::fromUtf8(TitreFicheAdministration));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    BordureMenuSysteme(this);
     setFont(PoliceEnPixels("MS Sans Serif", 11, 0, clWindowText).VersQFont());
     PeindreFondDeForme(this);
 

@@ -22,10 +22,6 @@ TSrvFicheSelection* SrvFicheSelection = nullptr;
 
 namespace {
 
-constexpr Qt::WindowFlags DrapeauxFenetre = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                                            | Qt::WindowStaysOnTopHint;
-
 // Where the window stands before its first use; every use places it anew.
 constexpr QPoint PositionInitiale(100, 100);
 
@@ -121,8 +117,9 @@ PlacementSelection PlacerSelection(const TRect& Ancre, std::int32_t Left, std::i
 // ---------------------------------------------------------------------------
 
 TSrvFicheSelection::TSrvFicheSelection(QWidget* AOwner)
-    : QWidget(AOwner, DrapeauxFenetre), FProprietaire(AOwner)
+    : QWidget(AOwner), FProprietaire(AOwner)
 {
+    BordureMenuSysteme(this, Qt::Window | Qt::WindowStaysOnTopHint);
     setWindowTitle(QString::fromUtf8("Sélectionner"));
     setFont(Police(11).VersQFont());
     PeindreFondDeForme(this);
@@ -267,7 +264,7 @@ void TSrvFicheSelection::TerminerAttente()
 void TSrvFicheSelection::Rattacher(QWidget* Proprietaire)
 {
     if (parentWidget() != Proprietaire)
-        setParent(Proprietaire, DrapeauxFenetre);
+        setParent(Proprietaire, windowFlags());
 }
 
 std::int32_t TSrvFicheSelection::AfficherSelection(const TRect& Ancre, std::int32_t NbLignes,

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/BoiteSimple.h"
+#include "support/Attente.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -26,16 +27,24 @@ struct BoiteVue {
     QString texte;
     Qt::TextFormat format = Qt::AutoText;
     QString titre;
+    // Minimised by a window manager, it came back.
+    bool revenue = false;
 };
 
-// Shows the text in the real box and closes the box once it is up; a
-// watchdog fails the test instead of hanging.
-BoiteVue MontrerEtFermer(const QString& texte)
+// Shows the text in the real box and closes the box once it is up, after
+// minimising it as a window manager may when asked; a watchdog fails the
+// test instead of hanging.
+BoiteVue MontrerEtFermer(const QString& texte, bool minimiser = false)
 {
     BoiteVue vue;
-    QTimer::singleShot(0, [&vue] {
+    QTimer::singleShot(0, [&vue, minimiser] {
         if (auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            vue = {true, boite->text(), boite->textFormat(), boite->windowTitle()};
+            vue = {true, boite->text(), boite->textFormat(), boite->windowTitle(), false};
+            if (minimiser) {
+                boite->setWindowState(Qt::WindowMinimized);
+                vue.revenue = orvane::test::Attendre(
+                    [boite] { return boite->windowState() == Qt::WindowNoState && boite->isVisible(); });
+            }
             boite->accept();
         }
     });
@@ -60,6 +69,12 @@ TEST(BoiteSimple, LaLegendeEstLeTitreDeLApplication)
     const BoiteVue vue = MontrerEtFermer(QStringLiteral("Utilisateur non existant."));
     EXPECT_EQ(vue.titre.toStdString(), TitreApplication().toStdString());
     EXPECT_NE(vue.titre.toStdString(), QCoreApplication::applicationName().toStdString());
+}
+
+// Nobody may leave the program blocked behind a box out of sight.
+TEST(BoiteSimple, MinimiseeElleRevient)
+{
+    EXPECT_TRUE(MontrerEtFermer(QStringLiteral("Mot de passe incorrect."), true).revenue);
 }
 
 TEST(BoiteSimple, LaBoiteQtMontreLeTexteTelQuel)
