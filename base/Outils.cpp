@@ -3,9 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 
 #include "platform/MarqueurInstance.h"
 
@@ -16,25 +14,6 @@ namespace {
 bool Blanc(QChar c) { return c == u' ' || c == u'\t'; }
 
 } // namespace
-
-QString TitreDepuisExecutable(const QString& CheminExecutable)
-{
-    QString titre = QFileInfo(CheminExecutable).fileName();
-    const qsizetype point = titre.indexOf(u'.');
-    if (point >= 0)
-        titre.truncate(point);
-    if (titre.size() > 1)
-        titre = titre.left(1) + titre.mid(1).toLower();
-    return titre;
-}
-
-QString TitreApplication()
-{
-    QString executable = QCoreApplication::applicationFilePath();
-    if (executable.isEmpty() && !QCoreApplication::arguments().isEmpty())
-        executable = QCoreApplication::arguments().constFirst();
-    return TitreDepuisExecutable(executable);
-}
 
 bool DejaLance()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Application.h"
+
 #include <QString>
 
 namespace orvane {
@@ -10,10 +12,10 @@ namespace orvane {
 // the application object goes.
 bool DejaLance();
 
-// The application title that names the marker: the executable's file name up
-// to its first point, every character after the first lower-cased.
-QString TitreApplication();
-QString TitreDepuisExecutable(const QString& CheminExecutable);
+// The application title, which names the marker: the class library's
+// (platform/Application.h).
+using platform::TitreApplication;
+using platform::TitreDepuisExecutable;
 
 // Blanks (32) and tabs (9) only.
 void SupprimerBlancsGauche(QString& S);

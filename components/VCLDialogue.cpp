@@ -253,9 +253,9 @@ void EtiquetteMessage::paintEvent(QPaintEvent*)
 // The message window
 
 TZokMessageForm::TZokMessageForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint)
+    : QDialog(parent)
 {
+    platform::BordureMenuSysteme(this);
     // The system's message font, when the platform names one.
     setFont(QApplication::font("QMessageBox"));
 }

@@ -55,8 +55,8 @@ TBitBtn* CreerBouton(QWidget* Parent, const QString& Caption, const QImage& Glyp
     auto* Bouton = new TBitBtn(Caption, Parent);
     Bouton->SetGlyph(Glyph);
     Bouton->setGeometry(Place);
-    // A focused button takes Enter, as the class library's do; otherwise
-    // Enter goes to the default button.
+    // A focused button stands as the default one, as the class library's
+    // do; Enter elsewhere goes to the default button.
     Bouton->setAutoDefault(true);
     return Bouton;
 }
@@ -90,8 +90,7 @@ TPasswordDlg::TPasswordDlg(QWidget* AOwner)
     : QDialog(AOwner)
 {
     setWindowTitle(QStringLiteral("Connexion"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    BordureMenuSysteme(this);
     const TFont Police = PoliceConnexion();
     setFont(Police.VersQFont());
     PeindreFondDeForme(this);

@@ -2,6 +2,7 @@
 
 #include "platform/BoiteSimple.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 
@@ -37,6 +38,25 @@ void PreparerPolices()
 {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+}
+
+QString TitreDepuisExecutable(const QString& CheminExecutable)
+{
+    QString titre = QFileInfo(CheminExecutable).fileName();
+    const qsizetype point = titre.indexOf(u'.');
+    if (point >= 0)
+        titre.truncate(point);
+    if (titre.size() > 1)
+        titre = titre.left(1) + titre.mid(1).toLower();
+    return titre;
+}
+
+QString TitreApplication()
+{
+    QString executable = QCoreApplication::applicationFilePath();
+    if (executable.isEmpty() && !QCoreApplication::arguments().isEmpty())
+        executable = QCoreApplication::arguments().constFirst();
+    return TitreDepuisExecutable(executable);
 }
 
 bool OperateurPresent()

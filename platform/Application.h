@@ -15,6 +15,12 @@ namespace orvane::platform {
 // Call once after the application object exists (the program and the tests).
 void PreparerPolices();
 
+// The class library's application title: the executable's file name up to
+// its first point, every character after the first lower-cased. The plain
+// message box shows it as its caption.
+QString TitreApplication();
+QString TitreDepuisExecutable(const QString& CheminExecutable);
+
 // Whether anybody can answer a modal box. Nobody can on the platforms that
 // draw on no screen (offscreen, minimal: the server run headless); there
 // every message the program shows also goes to standard error, and a

@@ -8,7 +8,7 @@
 namespace orvane::platform {
 
 TBitBtn::TBitBtn(const QString& Caption, QWidget* Parent)
-    : QPushButton(Caption, Parent)
+    : TButton(Caption, Parent)
 {
 }
 

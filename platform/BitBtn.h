@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/Button.h"
+
 #include <QImage>
-#include <QPushButton>
 
 namespace orvane::platform {
 
 // The class library's button with a glyph: a two-image glyph (normal,
 // disabled) drawn at a margin from its left edge and its caption centred in
 // the room left beside it.
-class TBitBtn : public QPushButton {
+class TBitBtn : public TButton {
 public:
     TBitBtn(const QString& Caption, QWidget* Parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "platform/BoiteSimple.h"
 
 #include "platform/Application.h"
+#include "platform/Formes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,10 +16,10 @@ void boiteQt(const QString& texte)
 {
     if (!OperateurPresent())
         MessageSurErreurStandard(QCoreApplication::applicationName(), texte);
-    QMessageBox boite(QMessageBox::NoIcon, QCoreApplication::applicationName(), texte, QMessageBox::Ok,
-                      QApplication::activeWindow());
+    QMessageBox boite(QMessageBox::NoIcon, TitreApplication(), texte, QMessageBox::Ok, QApplication::activeWindow());
     // The text is shown as given, never read as markup.
     boite.setTextFormat(Qt::PlainText);
+    GarderEtatNormal(&boite);
     boite.exec();
 }
 

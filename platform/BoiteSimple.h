@@ -7,10 +7,11 @@
 namespace orvane::platform {
 
 // The class library's plain message box: the text, an OK button, the
-// program's name as caption, no picture. Only the login dialog's refusals and
-// the row list's warnings about column names use it; every other message
-// goes through the program's own message box. Where nobody can answer a box
-// (OperateurPresent) the text also goes to standard error.
+// application title (TitreApplication) as caption, no picture. Only the
+// login dialog's refusals and the row list's warnings about column names use
+// it; every other message goes through the program's own message box. Where
+// nobody can answer a box (OperateurPresent) the text also goes to standard
+// error. A window manager cannot leave it minimised (GarderEtatNormal).
 void MontrerMessage(const QString& texte);
 
 // What MontrerMessage runs. Tests put a recorder in its place; an empty

@@ -4,10 +4,68 @@
 #include "platform/Polices.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 namespace orvane::platform {
+
+namespace {
+
+constexpr Qt::WindowStates EtatsHorsNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// Lives as a child of its form and watches it alone.
+class GardeEtatNormal : public QObject {
+public:
+    explicit GardeEtatNormal(QWidget* Forme)
+        : QObject(Forme), FForme(Forme)
+    {
+        Forme->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* Objet, QEvent* Evenement) override
+    {
+        if (Objet != FForme)
+            return false;
+        switch (Evenement->type()) {
+        case QEvent::WindowStateChange:
+            // Once the change has been handled: the window manager's own
+            // handling of it must be over before it is undone.
+            if (FForme->windowState() & EtatsHorsNormal)
+                QMetaObject::invokeMethod(this, [this] { Retablir(); }, Qt::QueuedConnection);
+            return false;
+        case QEvent::Resize:
+            // A form that lays itself out anew on a resize would ask for a
+            // size of its own from where the maximised window stands, and
+            // that request would outlive the maximised state.
+            return (FForme->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void Retablir()
+    {
+        const Qt::WindowStates Etat = FForme->windowState();
+        if (!(Etat & EtatsHorsNormal))
+            return;
+        if (!FForme->isVisible()) {
+            FForme->setWindowState(Etat & ~EtatsHorsNormal);
+            return;
+        }
+        FForme->showNormal();
+        if (Etat & Qt::WindowMinimized) {
+            FForme->raise();
+            FForme->activateWindow();
+        }
+    }
+
+    QPointer<QWidget> FForme;
+};
+
+} // namespace
 
 QWidget* FormeDe(QWidget* controle)
 {
@@ -34,6 +92,21 @@ void PeindreFondDeForme(QWidget* Forme)
     Palette.setColor(QPalette::Window, VersQColor(clBtnFace));
     Forme->setPalette(Palette);
     Forme->setAutoFillBackground(true);
+}
+
+void BordureMenuSysteme(QWidget* Forme, Qt::WindowFlags Type)
+{
+    Forme->setWindowFlags(Type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint);
+    GarderEtatNormal(Forme);
+}
+
+void GarderEtatNormal(QWidget* Forme)
+{
+    for (QObject* Enfant : Forme->children())
+        if (dynamic_cast<GardeEtatNormal*>(Enfant) != nullptr)
+            return;
+    new GardeEtatNormal(Forme);
 }
 
 QLabel* CreerLabel(QWidget* Parent, const QRect& Place, const QString& Texte, const TFont& Police,

@@ -38,6 +38,21 @@ bool DefinirResultatModal(QWidget* controle, TModalResult resultat);
 // Gives a form the class library's form colour, the button face.
 void PeindreFondDeForme(QWidget* Forme);
 
+// Gives a form the system menu as its only border icon: a caption and a
+// close box, no minimise and no maximise box (Type: Qt::Dialog or Qt::Window,
+// with any further hint such as Qt::WindowStaysOnTopHint), and keeps it in
+// its normal state (GarderEtatNormal). A form of fixed size must also say so
+// (setFixedSize): that alone keeps a window manager from maximising it.
+void BordureMenuSysteme(QWidget* Forme, Qt::WindowFlags Type = Qt::Dialog);
+
+// No hint keeps every window manager from minimising a window (openbox offers
+// it on all of them) nor from maximising one it may resize: a form minimised
+// or maximised all the same is put back at once, in its place and size, shown
+// and active again, so that a modal form never stays out of sight with the
+// program blocked behind it. A form that was hidden meanwhile only loses the
+// state, so that it does not show minimised next time.
+void GarderEtatNormal(QWidget* Forme);
+
 // A transparent label at a fixed place, drawing its text from the top of
 // its box as the class library's labels do.
 QLabel* CreerLabel(QWidget* Parent, const QRect& Place, const QString& Texte, const TFont& Police,

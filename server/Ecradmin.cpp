@@ -612,7 +612,7 @@ TFicheAdministration::TFicheAdministration(QWidget* AOwner)
     : QDialog(AOwner)
 {
     setWindowTitle(QString::fromUtf8(TitreFicheAdministration));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    BordureMenuSysteme(this);
     setFont(PoliceEnPixels("MS Sans Serif", 11, 0, clWindowText).VersQFont());
     PeindreFondDeForme(this);
 
@@ -637,9 +637,10 @@ TFicheAdministration::TFicheAdministration(QWidget* AOwner)
     ListeDeclares->installEventFilter(this);
     ListeDeclares->Client()->installEventFilter(this);
 
-    BtnFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    BtnFermer = new TButton(QStringLiteral("Fermer"), this);
     BtnFermer->setGeometry(301, 194, 104, 25);
-    // Enter belongs to the cell editor; only Escape reaches this button.
+    // No default button: Enter belongs to the cell editor, and presses
+    // "Fermer" only when it has the focus.
     BtnFermer->setAutoDefault(false);
     BtnFermer->setDefault(false);
     connect(BtnFermer, &QPushButton::clicked, this, [this] { done(mrCancel); });

@@ -17,6 +17,7 @@
 
 #include "components/Vclliste.h"
 #include "connections/NetCtrls.h"
+#include "platform/Button.h"
 #include "server/Pointeurs.h"
 
 #include <QDialog>
@@ -25,8 +26,6 @@
 
 #include <cstdint>
 #include <functional>
-
-class QPushButton;
 
 namespace orvane {
 
@@ -37,7 +36,7 @@ public:
     ~TFicheAdministration() override;
 
     TZokStringList* ListeDeclares = nullptr;
-    QPushButton* BtnFermer = nullptr;
+    platform::TButton* BtnFermer = nullptr;
 
     void FormCreate();
     void RafraichirUtilisateurs(std::int32_t Mode);

@@ -89,7 +89,7 @@ TAboutBox::TAboutBox(QWidget* AOwner)
 
 void TAboutBox::FormCreate()
 {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    BordureMenuSysteme(this);
     setFixedSize(298, 323);
 
     // Filled here rather than trusted: the box must show the server's

@@ -22,10 +22,6 @@ TSrvFicheSelection* SrvFicheSelection = nullptr;
 
 namespace {
 
-constexpr Qt::WindowFlags DrapeauxFenetre = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                                            | Qt::WindowStaysOnTopHint;
-
 // Where the window stands before its first use; every use places it anew.
 constexpr QPoint PositionInitiale(100, 100);
 
@@ -40,12 +36,10 @@ TFont Police(int Hauteur)
     return PoliceEnPixels("Arial", Hauteur, fsBold, clBlack);
 }
 
-QPushButton* CreerBouton(QWidget* Parent, const QString& Caption)
+TButton* CreerBouton(QWidget* Parent, const QString& Caption)
 {
-    auto* Bouton = new QPushButton(Caption, Parent);
+    auto* Bouton = new TButton(Caption, Parent);
     Bouton->setFont(Police(12).VersQFont());
-    // The window is no dialog: a focused button takes Enter only when told.
-    Bouton->setAutoDefault(true);
     return Bouton;
 }
 
@@ -123,8 +117,9 @@ PlacementSelection PlacerSelection(const TRect& Ancre, std::int32_t Left, std::i
 // ---------------------------------------------------------------------------
 
 TSrvFicheSelection::TSrvFicheSelection(QWidget* AOwner)
-    : QWidget(AOwner, DrapeauxFenetre), FProprietaire(AOwner)
+    : QWidget(AOwner), FProprietaire(AOwner)
 {
+    BordureMenuSysteme(this, Qt::Window | Qt::WindowStaysOnTopHint);
     setWindowTitle(QString::fromUtf8("Sélectionner"));
     setFont(Police(11).VersQFont());
     PeindreFondDeForme(this);
@@ -269,7 +264,7 @@ void TSrvFicheSelection::TerminerAttente()
 void TSrvFicheSelection::Rattacher(QWidget* Proprietaire)
 {
     if (parentWidget() != Proprietaire)
-        setParent(Proprietaire, DrapeauxFenetre);
+        setParent(Proprietaire, windowFlags());
 }
 
 std::int32_t TSrvFicheSelection::AfficherSelection(const TRect& Ancre, std::int32_t NbLignes,

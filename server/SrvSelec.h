@@ -12,6 +12,7 @@
 // soon as another window of the program becomes active.
 
 #include "components/Vclliste.h"
+#include "platform/Button.h"
 #include "platform/Formes.h"
 #include "platform/Geometrie.h"
 
@@ -22,7 +23,6 @@
 #include <functional>
 
 class QEventLoop;
-class QPushButton;
 
 namespace orvane {
 
@@ -111,8 +111,8 @@ public:
 
     TZokStringList* SrvListeSelection = nullptr;
     TPanel* PanelBoutons = nullptr;
-    QPushButton* BoutonAnnuler = nullptr;
-    QPushButton* BoutonValider = nullptr;
+    platform::TButton* BoutonAnnuler = nullptr;
+    platform::TButton* BoutonValider = nullptr;
 
     // The hooks of the call under way.
     TValidation ValidationSelection;

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/BoiteSimple.h"
+#include "support/Attente.h"
 #include "support/Modale.h"
 
 #include <QMessageBox>
@@ -24,24 +25,47 @@ struct BoiteVue {
     bool montree = false;
     QString texte;
     Qt::TextFormat format = Qt::AutoText;
+    QString titre;
+    // Minimised by a window manager, it came back.
+    bool revenue = false;
 };
 
-// Shows the text in the real box and closes the box once it is up, under a
-// watchdog.
-BoiteVue MontrerEtFermer(const QString& texte)
+// Shows the text in the real box and closes the box once it is up, after
+// minimising it as a window manager may when asked; under a watchdog.
+BoiteVue MontrerEtFermer(const QString& texte, bool minimiser = false)
 {
     BoiteVue vue;
-    const orvane::test::RepondeurModal repondeur("the message box", QMessageBox::staticMetaObject,
-                                                 [&vue](QWidget* fenetre) {
-                                                     auto* boite = static_cast<QMessageBox*>(fenetre);
-                                                     vue = {true, boite->text(), boite->textFormat()};
-                                                     boite->accept();
-                                                 });
+    const orvane::test::RepondeurModal repondeur(
+        "the message box", QMessageBox::staticMetaObject, [&vue, minimiser](QWidget* fenetre) {
+            auto* boite = static_cast<QMessageBox*>(fenetre);
+            vue = {true, boite->text(), boite->textFormat(), boite->windowTitle(), false};
+            if (minimiser) {
+                boite->setWindowState(Qt::WindowMinimized);
+                vue.revenue = orvane::test::Attendre(
+                    [boite] { return boite->windowState() == Qt::WindowNoState && boite->isVisible(); });
+            }
+            boite->accept();
+        });
     MontrerMessage(texte);
     return vue;
 }
 
 } // namespace
+
+// The class library's box: the application title as its caption, not the
+// executable's name as it stands.
+TEST(BoiteSimple, LaLegendeEstLeTitreDeLApplication)
+{
+    const BoiteVue vue = MontrerEtFermer(QStringLiteral("Utilisateur non existant."));
+    EXPECT_EQ(vue.titre.toStdString(), TitreApplication().toStdString());
+    EXPECT_NE(vue.titre.toStdString(), QCoreApplication::applicationName().toStdString());
+}
+
+// Nobody may leave the program blocked behind a box out of sight.
+TEST(BoiteSimple, MinimiseeElleRevient)
+{
+    EXPECT_TRUE(MontrerEtFermer(QStringLiteral("Mot de passe incorrect."), true).revenue);
+}
 
 TEST(BoiteSimple, LaBoiteQtMontreLeTexteTelQuel)
 {

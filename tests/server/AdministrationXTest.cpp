@@ -2,11 +2,12 @@
 // it: the built executable copied into a scratch directory, run on a real X
 // server (Xvfb) under a real window manager (openbox), and worked through
 // XTest with xdotool: the mouse on the menu, the list, the pick list, keys
-// in the login and in the cells. Every click is placed from the windows'
-// layouts, at a point of the window's client area. The control file's bytes
-// are read at the end; a workstation process
-// beside the server shows that the file stays locked while the
-// administration is open.
+// in the login and in the cells; the window manager is asked to minimise the
+// administration and to maximise the pick list, as its title-bar buttons
+// would. Every click is placed from the windows' layouts, at a point of the
+// window's client area. The control file's bytes are read at the end; a
+// workstation process beside the server shows that the file stays locked
+// while the administration is open.
 //
 // No step waits a fixed time: each waits until the screen shows that the
 // program has handled the step before (a window, or a cell editor open
@@ -117,6 +118,39 @@ protected:
         P.start(QStringLiteral("xdotool"), A);
         P.waitForFinished(10000);
         return QString::fromUtf8(P.readAllStandardOutput()).trimmed();
+    }
+
+    // FenetresX on the test's display: its output, trimmed.
+    QString FenetresX(const QStringList& Arguments)
+    {
+        QProcess P;
+        P.setProcessEnvironment(EnvAffichage());
+        P.start(QStringLiteral(ORVANE_TEST_PROGRAMS "/FenetresX"), Arguments);
+        P.waitForFinished(10000);
+        return QString::fromUtf8(P.readAllStandardOutput()).trimmed();
+    }
+
+    // The actions the window manager allows on a window.
+    QStringList ActionsPermises(unsigned long Id)
+    {
+        for (const QString& Ligne : FenetresX({QStringLiteral("etat"), QString::number(Id)}).split(QLatin1Char('\n')))
+            if (Ligne.startsWith(QStringLiteral("actions")))
+                return Ligne.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(1);
+        return {};
+    }
+
+    // Runs Action and gives the states the window manager put the window
+    // through, however quickly: "Iconic Normal" for a window minimised that
+    // came back.
+    std::string EtatsPendant(unsigned long Id, const std::function<void()>& Action)
+    {
+        QProcess* Suivi = Lancer(QStringLiteral(ORVANE_TEST_PROGRAMS "/FenetresX"),
+                                 {QStringLiteral("suivre"), QString::number(Id), QStringLiteral("8000")},
+                                 EnvAffichage());
+        if (AttendreLigne(Suivi, QStringLiteral("pret"), 10000).isEmpty())
+            return "(not followed)";
+        Action();
+        return AttendreLigne(Suivi, QStringLiteral("suivi"), 15000).mid(6).toStdString();
     }
 
     // The visible window whose name matches, 0 when none.
@@ -314,6 +348,18 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
     const QSize A = TailleDe(Admin);
     Etape("administration");
 
+    // Its fixed size keeps openbox from offering to resize or maximise it;
+    // nothing keeps openbox from offering to minimise it. Minimised all the
+    // same, it comes straight back, active, rather than leave the main
+    // window blocked behind a window out of sight.
+    const QStringList Actions = ActionsPermises(Admin);
+    for (const char* Action : {"RESIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"})
+        EXPECT_FALSE(Actions.contains(QString::fromLatin1(Action))) << Actions.join(' ').toStdString();
+    EXPECT_EQ(EtatsPendant(Admin, [&] { Xdo({"windowminimize", std::to_string(Admin)}); }), "Iconic Normal");
+    ASSERT_TRUE(Attendre([&] { return Xdo({"getactivewindow"}).toULong() == Admin; }, 15000))
+        << "the administration did not come back to the front";
+    Etape("minimised");
+
     // Two new users on the creation row, then Escape. Rows: 0 titles, 1
     // creation, then AA, AB, QRV in code order. Each cell's keys wait for
     // its editor: code and name cells of the creation row turn white in turn.
@@ -342,6 +388,15 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
     const unsigned long Selection = AttendreFenetre("^Autorisations$");
     ASSERT_NE(Selection, 0u) << "no pick list";
     Etape("pick-list");
+
+    // The pick list may be resized, so openbox offers to maximise it:
+    // maximised, it takes its size and place back at once, and still waits.
+    const QString Place = Xdo({"getwindowgeometry", std::to_string(Selection)});
+    EXPECT_EQ(EtatsPendant(Selection, [&] { FenetresX({QStringLiteral("maximiser"), QString::number(Selection)}); }),
+              "Maximized Normal");
+    EXPECT_TRUE(Attendre([&] { return Xdo({"getwindowgeometry", std::to_string(Selection)}) == Place; }, 5000))
+        << "the pick list's place and size were not given back";
+    Etape("pick-list-maximised");
     DoubleCliquer(Selection, OrigineSelection + 80, OrigineSelection + 2 * PasLigneSelection + 8);
     ASSERT_TRUE(Attendre([&] { return Fenetre("^Autorisations$") == 0; }, 15000)) << "the pick list stayed";
     // The loop went on to QRV's row once the pick list had stopped waiting:

@@ -1,9 +1,25 @@
 // Looks at the windows shown on the X display named by DISPLAY, as an
 // operator would, for the end-to-end tests of the server:
 //
-//   FenetresX lister   prints one line per window shown: its id and title
-//   FenetresX fermer   asks every window shown to close, as its close box
-//                      does (WM_DELETE_WINDOW), and prints how many it asked
+//   FenetresX lister          prints one line per window shown: its id and
+//                             title
+//   FenetresX fermer          asks every window shown to close, as its close
+//                             box does (WM_DELETE_WINDOW), and prints how many
+//                             it asked
+//   FenetresX etat <id>       prints what the window manager holds of a
+//                             window: "etat" and its ICCCM state (Normal,
+//                             Iconic, Withdrawn, or - when it has none), then
+//                             "actions" and the actions it allows
+//                             (_NET_WM_ALLOWED_ACTIONS, without their prefix)
+//   FenetresX maximiser <id>  asks the window manager to maximise a window, as
+//                             its maximise box does
+//   FenetresX suivre <id> <ms>
+//                             prints "pret", then follows the states the
+//                             window manager puts a window through (Iconic,
+//                             Maximized, Normal) until it has left the normal
+//                             state and come back, or for ms at most, and
+//                             prints them: "suivi Iconic Normal". Changes too
+//                             quick to poll for are not missed.
 //
 // Exit code 0, or 2 when the display cannot be reached. libxcb is loaded at
 // run time (it is there wherever Qt's X11 platform is), so that the test
@@ -12,6 +28,7 @@
 #include <xcb/xcb.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +60,12 @@ struct Xcb {
     decltype(&xcb_flush) flush;
     decltype(&xcb_get_input_focus) get_input_focus;
     decltype(&xcb_get_input_focus_reply) get_input_focus_reply;
+    decltype(&xcb_get_atom_name) get_atom_name;
+    decltype(&xcb_get_atom_name_reply) get_atom_name_reply;
+    decltype(&xcb_get_atom_name_name) get_atom_name_name;
+    decltype(&xcb_get_atom_name_name_length) get_atom_name_name_length;
+    decltype(&xcb_change_window_attributes) change_window_attributes;
+    decltype(&xcb_poll_for_event) poll_for_event;
 };
 
 template <typename F>
@@ -71,7 +94,12 @@ bool Charger(Xcb& X)
         && Lier(B, "xcb_get_property_value_length", X.get_property_value_length)
         && Lier(B, "xcb_send_event", X.send_event) && Lier(B, "xcb_flush", X.flush)
         && Lier(B, "xcb_get_input_focus", X.get_input_focus)
-        && Lier(B, "xcb_get_input_focus_reply", X.get_input_focus_reply);
+        && Lier(B, "xcb_get_input_focus_reply", X.get_input_focus_reply)
+        && Lier(B, "xcb_get_atom_name", X.get_atom_name) && Lier(B, "xcb_get_atom_name_reply", X.get_atom_name_reply)
+        && Lier(B, "xcb_get_atom_name_name", X.get_atom_name_name)
+        && Lier(B, "xcb_get_atom_name_name_length", X.get_atom_name_name_length)
+        && Lier(B, "xcb_change_window_attributes", X.change_window_attributes)
+        && Lier(B, "xcb_poll_for_event", X.poll_for_event);
 }
 
 xcb_atom_t Atome(const Xcb& X, xcb_connection_t* C, const char* Nom)
@@ -98,13 +126,133 @@ std::string Titre(const Xcb& X, xcb_connection_t* C, xcb_window_t W, xcb_atom_t 
     return T;
 }
 
+std::string NomAtome(const Xcb& X, xcb_connection_t* C, xcb_atom_t A)
+{
+    auto* R = X.get_atom_name_reply(C, X.get_atom_name(C, A), nullptr);
+    std::string Nom = R ? std::string(X.get_atom_name_name(R), static_cast<std::size_t>(X.get_atom_name_name_length(R)))
+                        : std::string();
+    std::free(R);
+    return Nom;
+}
+
+void ImprimerEtat(const Xcb& X, xcb_connection_t* C, xcb_window_t W)
+{
+    const xcb_atom_t EtatWm = Atome(X, C, "WM_STATE");
+    const char* Etat = "-";
+    if (auto* R = X.get_property_reply(C, X.get_property(C, 0, W, EtatWm, EtatWm, 0, 2), nullptr)) {
+        if (X.get_property_value_length(R) >= 4) {
+            static const char* const Noms[] = {"Withdrawn", "Normal", "Zoom", "Iconic"};
+            const auto Valeur = *static_cast<const std::uint32_t*>(X.get_property_value(R));
+            Etat = Valeur < 4 ? Noms[Valeur] : "?";
+        }
+        std::free(R);
+    }
+    std::printf("etat %s\nactions", Etat);
+    const xcb_atom_t Permises = Atome(X, C, "_NET_WM_ALLOWED_ACTIONS");
+    if (auto* R = X.get_property_reply(C, X.get_property(C, 0, W, Permises, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+        const auto* Actions = static_cast<const xcb_atom_t*>(X.get_property_value(R));
+        const int Nombre = X.get_property_value_length(R) / 4;
+        for (int i = 0; i < Nombre; ++i) {
+            std::string Nom = NomAtome(X, C, Actions[i]);
+            const std::string Prefixe = "_NET_WM_ACTION_";
+            if (Nom.compare(0, Prefixe.size(), Prefixe) == 0)
+                Nom.erase(0, Prefixe.size());
+            std::printf(" %s", Nom.c_str());
+        }
+        std::free(R);
+    }
+    std::printf("\n");
+}
+
+// The window's state in one word: Iconic, Maximized (or full screen), or
+// Normal.
+std::string EtatResume(const Xcb& X, xcb_connection_t* C, xcb_window_t W)
+{
+    const xcb_atom_t EtatWm = Atome(X, C, "WM_STATE");
+    bool Iconique = false;
+    if (auto* R = X.get_property_reply(C, X.get_property(C, 0, W, EtatWm, EtatWm, 0, 2), nullptr)) {
+        Iconique = X.get_property_value_length(R) >= 4
+                   && *static_cast<const std::uint32_t*>(X.get_property_value(R)) == 3;
+        std::free(R);
+    }
+    if (Iconique)
+        return "Iconic";
+    const xcb_atom_t Agrandie[] = {Atome(X, C, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                                   Atome(X, C, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                                   Atome(X, C, "_NET_WM_STATE_FULLSCREEN")};
+    bool Max = false;
+    const xcb_atom_t EtatNet = Atome(X, C, "_NET_WM_STATE");
+    if (auto* R = X.get_property_reply(C, X.get_property(C, 0, W, EtatNet, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+        const auto* Etats = static_cast<const xcb_atom_t*>(X.get_property_value(R));
+        for (int i = 0; i < X.get_property_value_length(R) / 4; ++i)
+            for (xcb_atom_t A : Agrandie)
+                Max = Max || Etats[i] == A;
+        std::free(R);
+    }
+    return Max ? "Maximized" : "Normal";
+}
+
+void Suivre(const Xcb& X, xcb_connection_t* C, xcb_window_t W, long Ms)
+{
+    const xcb_atom_t EtatWm = Atome(X, C, "WM_STATE");
+    const xcb_atom_t EtatNet = Atome(X, C, "_NET_WM_STATE");
+    const std::uint32_t Masque = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    X.change_window_attributes(C, W, XCB_CW_EVENT_MASK, &Masque);
+    std::string Dernier = EtatResume(X, C, W);
+    std::printf("pret\n");
+    std::fflush(stdout);
+
+    std::string Suivi;
+    bool Sorti = false;
+    for (long Ecoule = 0; Ecoule < Ms;) {
+        xcb_generic_event_t* E = X.poll_for_event(C);
+        if (E == nullptr) {
+            usleep(5000);
+            Ecoule += 5;
+            continue;
+        }
+        if ((E->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* P = reinterpret_cast<const xcb_property_notify_event_t*>(E);
+            if (P->window == W && (P->atom == EtatWm || P->atom == EtatNet)) {
+                const std::string Etat = EtatResume(X, C, W);
+                if (Etat != Dernier) {
+                    Suivi += " " + Etat;
+                    Dernier = Etat;
+                    Sorti = Sorti || Etat != "Normal";
+                }
+            }
+        }
+        std::free(E);
+        if (Sorti && Dernier == "Normal")
+            break;
+    }
+    std::printf("suivi%s\n", Suivi.c_str());
+}
+
+void Maximiser(const Xcb& X, xcb_connection_t* C, xcb_window_t Racine, xcb_window_t W)
+{
+    xcb_client_message_event_t E{};
+    E.response_type = XCB_CLIENT_MESSAGE;
+    E.format = 32;
+    E.window = W;
+    E.type = Atome(X, C, "_NET_WM_STATE");
+    E.data.data32[0] = 1; // add
+    E.data.data32[1] = Atome(X, C, "_NET_WM_STATE_MAXIMIZED_VERT");
+    E.data.data32[2] = Atome(X, C, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    E.data.data32[3] = 2; // asked by the user, as a pager does
+    X.send_event(C, 0, Racine, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&E));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string Action = argc > 1 ? argv[1] : "";
-    if (Action != "lister" && Action != "fermer") {
-        std::fprintf(stderr, "usage: FenetresX lister|fermer\n");
+    const bool SurUneFenetre = Action == "etat" || Action == "maximiser" || Action == "suivre";
+    if ((Action != "lister" && Action != "fermer" && !SurUneFenetre) || (SurUneFenetre && argc < 3)
+        || (Action == "suivre" && argc < 4)) {
+        std::fprintf(stderr, "usage: FenetresX lister|fermer|etat <id>|maximiser <id>|suivre <id> <ms>\n");
         return 2;
     }
     Xcb X{};
@@ -119,6 +267,18 @@ int main(int argc, char** argv)
         return 2;
     }
     const xcb_screen_t* Ecran = X.roots_iterator(X.get_setup(C)).data;
+    if (SurUneFenetre) {
+        const auto W = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
+        if (Action == "etat")
+            ImprimerEtat(X, C, W);
+        else if (Action == "suivre")
+            Suivre(X, C, W, std::strtol(argv[3], nullptr, 10));
+        else
+            Maximiser(X, C, Ecran->root, W);
+        std::free(X.get_input_focus_reply(C, X.get_input_focus(C), nullptr));
+        X.disconnect(C);
+        return 0;
+    }
     const xcb_atom_t Protocoles = Atome(X, C, "WM_PROTOCOLS");
     const xcb_atom_t Fermeture = Atome(X, C, "WM_DELETE_WINDOW");
     const xcb_atom_t Utf8 = Atome(X, C, "UTF8_STRING");
