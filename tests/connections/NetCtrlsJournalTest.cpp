@@ -587,6 +587,31 @@ TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
     }
 }
 
+// A journal beside a file that somebody removed belongs to a content that
+// is gone: the file made anew does not get it back.
+TEST_F(JournalTest, AJournalLeftBesideARemovedFileIsNotPlayedOverTheNewOne)
+{
+    for (const bool AvecLiens : {true, false}) {
+        SCOPED_TRACE(AvecLiens ? "with hard links" : "without hard links");
+        ASSERT_FALSE(JournalEntier(Octets(Quatre(), Postes())).isEmpty());
+        ASSERT_TRUE(QFile::remove(Chemin));
+        ReinitialiserReseau();
+        HorlogeReseau = [] { return HeureTest; };
+        if (!AvecLiens)
+            LienFichier = [](const char*, const char*) {
+                errno = EPERM;
+                return -1;
+            };
+        ASSERT_TRUE(LancerReseau(true, QFileInfo(Chemin).path(), "Orvane.Aut", "mulag"));
+        const QByteArray Neuf = Lire();
+        EXPECT_EQ(Neuf.size(), TailleEntete + TailleUtilisateur);
+        EXPECT_FALSE(QFileInfo::exists(Journal()));
+        ASSERT_TRUE(DebutAccesReseau(true));
+        FinAccesReseau(true);
+        EXPECT_EQ(Lire(), Neuf);
+    }
+}
+
 // A journal's name taken meanwhile, whatever by, is never written through.
 TEST_F(JournalTest, TheJournalIsNeverWrittenOverANameThatIsThere)
 {
