@@ -14,6 +14,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -137,6 +138,9 @@ QByteArray Compte(const QByteArray& Fichier)
     return Fichier.left(TailleEntete + TailleUtilisateur * E.NbUtilisateurs + TailleConnexion * E.NbConnexions);
 }
 
+// How a child process that was stopped ends.
+constexpr int Arrete = 77;
+
 // Every call that changes the disk, counted; what happens at the N-th is
 // the test's to say.
 struct Compteur {
@@ -182,12 +186,40 @@ platform::AppelsSysteme AppelsComptes()
                     return -1;
                 const ssize_t Ecrits = ::write(d, b, static_cast<size_t>(Permis));
                 if (Compte().ArreterApres)
-                    ::_exit(77);
+                    ::_exit(Arrete);
                 return Ecrits;
             },
             [](int d) { return Decider(false, 0) < 0 ? -1 : ::fsync(d); },
             [](int d, off_t t) { return Decider(false, 0) < 0 ? -1 : ::ftruncate(d, t); },
             [](const char* Nom) { return Decider(false, 0) < 0 ? -1 : ::unlink(Nom); }};
+}
+
+// Runs Travail in a child process that stops before its N-th call that
+// changes the disk, or half way through it when AuMilieu and it is a write;
+// gives Arrete, or 0 or 1 for what Travail answered when it ran to its end.
+int Arreter(bool (*Travail)(), int N, bool AuMilieu)
+{
+    const pid_t Enfant = ::fork();
+    if (Enfant == 0) {
+        Compteur& C = Compte();
+        C = {};
+        C.Numero = N;
+        C.Actif = true;
+        static bool Milieu;
+        Milieu = AuMilieu;
+        C.AuNumero = [](bool, size_t Octets) -> ssize_t {
+            if (!Milieu)
+                ::_exit(Arrete);
+            Compte().ArreterApres = true;
+            return static_cast<ssize_t>(Octets / 2);
+        };
+        platform::RemplacerAppelsSysteme(AppelsComptes());
+        ::_exit(Travail() ? 0 : 1);
+    }
+    int Etat = 0;
+    if (Enfant < 0 || ::waitpid(Enfant, &Etat, 0) != Enfant || !WIFEXITED(Etat))
+        return -1;
+    return WEXITSTATUS(Etat);
 }
 
 class JournalTest : public ReseauTest {
@@ -337,35 +369,54 @@ TEST_F(JournalTest, AWriteBackStoppedAtAnyCallLeavesTheOldFileOrTheNewOne)
                 SCOPED_TRACE(testing::Message() << "stopped " << (AuMilieu ? "during" : "at") << " call " << N);
                 Ecrire(S.Avant);
                 Serveur();
-                const pid_t Enfant = ::fork();
-                ASSERT_GE(Enfant, 0);
-                if (Enfant == 0) {
-                    Compteur& C = Compte();
-                    C = {};
-                    C.Numero = N;
-                    C.Actif = true;
-                    static bool Milieu;
-                    Milieu = AuMilieu;
-                    C.AuNumero = [](bool, size_t Octets) -> ssize_t {
-                        if (!Milieu)
-                            ::_exit(77);
-                        Compte().ArreterApres = true;
-                        return static_cast<ssize_t>(Octets / 2);
-                    };
-                    platform::RemplacerAppelsSysteme(AppelsComptes());
-                    ::_exit(S.Ecrire() ? 0 : 1);
-                }
-                int Etat = 0;
-                ASSERT_EQ(::waitpid(Enfant, &Etat, 0), Enfant);
-                ASSERT_TRUE(WIFEXITED(Etat));
+                const int Etat = Arreter(S.Ecrire, N, AuMilieu);
                 if (N > Nombre) {
-                    EXPECT_EQ(WEXITSTATUS(Etat), 0) << "the write-back that was not stopped";
+                    EXPECT_EQ(Etat, 0) << "the write-back that was not stopped";
                     EXPECT_EQ(Lire(), Nouveau);
                     continue;
                 }
-                ASSERT_EQ(WEXITSTATUS(Etat), 77) << "not stopped where the write-back without a fault had a call";
+                ASSERT_EQ(Etat, Arrete) << "not stopped where the write-back without a fault had a call";
                 Verifier(S, Nouveau, RouvrirEtLire());
             }
+        }
+    }
+}
+
+// The playback itself may be stopped: the journal stays until the old
+// content is back on disk, and the next opening plays it back again.
+TEST_F(JournalTest, APlaybackStoppedAtAnyCallIsPlayedBackAgain)
+{
+    const Sorte S = Sortes().front();
+    std::string Appels;
+    Reference(S, Appels);
+    // The write-back stopped once its file is cut in the middle of its
+    // records, and once it is whole but the journal not yet removed.
+    const int Coupe = static_cast<int>(Appels.find("Wf") / 2) + 1;
+    const int Entier = static_cast<int>(Appels.find("Uj") / 2) + 1;
+    static auto Ouvrir = [] {
+        if (!OuvrirFichierReseau(true))
+            return false;
+        LireFichierReseau();
+        FermerFichierReseau();
+        return true;
+    };
+    for (const auto& [Nom, N, AuMilieu] : {std::tuple{"cut", Coupe, true}, std::tuple{"whole", Entier, false}}) {
+        SCOPED_TRACE(Nom);
+        for (int M = 1;; ++M) {
+            SCOPED_TRACE(testing::Message() << "playback stopped at call " << M);
+            Ecrire(S.Avant);
+            Serveur();
+            ASSERT_EQ(Arreter(S.Ecrire, N, AuMilieu), Arrete);
+            ASSERT_TRUE(QFileInfo::exists(Journal()));
+            const int Etat = Arreter(Ouvrir, M, false);
+            if (Etat != Arrete) {
+                EXPECT_EQ(Etat, 0);
+                EXPECT_EQ(Lire(), S.Avant);
+                EXPECT_GT(M, 4) << "the playback writes, truncates, flushes and removes";
+                break;
+            }
+            EXPECT_TRUE(QFileInfo::exists(Journal()) || Lire() == S.Avant) << "gone before the old content was back";
+            EXPECT_EQ(RouvrirEtLire(), S.Avant);
         }
     }
 }
