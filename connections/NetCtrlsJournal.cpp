@@ -15,6 +15,17 @@
 // file's byte 0. A journal whose size, signature, format or sum is wrong was
 // cut short while it was written, before the file was touched, or is not
 // ours: it is removed and the file left as it stands.
+//
+// Only a holder of the control file's lock makes, reads or removes the
+// journal, so the lock protects it as it protects the file. What the lock
+// cannot do on NFS: a client may answer a lookup of the journal's name from
+// a negative entry it cached before another machine made the journal, for
+// as long as it trusts its cached view of the directory (acdirmin, 30 s by
+// default), and then read the file as a stopped write-back left it. Mounting
+// with lookupcache=positive closes that gap. The product's own workstation
+// programs know nothing of the journal: one that opens the file before the
+// server's next opening reads what the stopped write-back left, and the
+// playback then puts the old content back over whatever it wrote.
 
 #include "connections/NetCtrls.h"
 #include "connections/NetCtrlsInterne.h"
