@@ -2,7 +2,9 @@
 // a raw pass that only locks, reads, writes, flushes and closes the same
 // bytes, at the typical sizes and at the legal maximum. Printed at the end as
 // pass/raw ratios: the tables' work must stay small beside the file's, and
-// grow no faster than n log n.
+// grow no faster than n log n. Then the administration's write-back that
+// adds one user, which moves every connection and so goes through the
+// journal, as a ratio to the ordinary pass on the same file.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -75,14 +78,26 @@ QByteArray ImageControle(const Taille& T)
 struct Fichier {
     QTemporaryDir Dossier;
     QString Chemin;
+    QByteArray Image;
 
     explicit Fichier(const Taille& T)
-        : Chemin(Dossier.filePath("Orvane.Aut"))
+        : Chemin(Dossier.filePath("Orvane.Aut")), Image(ImageControle(T))
     {
         QFile F(Chemin);
-        const QByteArray Image = ImageControle(T);
         if (!F.open(QIODevice::WriteOnly) || F.write(Image) != Image.size())
             std::abort();
+    }
+
+    // Back to the first content, in place and on disk, as the file stands
+    // before each pass.
+    void Restaurer() const
+    {
+        const int Descripteur = ::open(QFile::encodeName(Chemin).constData(), O_WRONLY | O_CLOEXEC);
+        if (Descripteur < 0 || ::pwrite(Descripteur, Image.constData(), static_cast<size_t>(Image.size()), 0) !=
+                                   Image.size() ||
+            ::ftruncate(Descripteur, Image.size()) != 0 || ::fsync(Descripteur) != 0)
+            std::abort();
+        ::close(Descripteur);
     }
 };
 
@@ -98,6 +113,34 @@ void Passe(benchmark::State& Etat, Taille T)
         CompteurPassages = 1; // the sweep runs once in 225 passes: not the typical pass
         if (!TraiterConnexions())
             Etat.SkipWithError("the pass could not run");
+    }
+    ReinitialiserReseau();
+}
+
+// The table is full at 65535 users: the largest file gets one user less.
+void AjoutUtilisateur(benchmark::State& Etat, Taille T)
+{
+    T.Utilisateurs = std::min<int>(T.Utilisateurs, MaxEnregistrements - 1);
+    Fichier F(T);
+    ReinitialiserReseau();
+    ModeServeur = true;
+    InitUtilisateurs(QStringLiteral("mulag"));
+    NomFichierReseau = F.Chemin;
+    for (auto _ : Etat) {
+        Etat.PauseTiming();
+        F.Restaurer();
+        Etat.ResumeTiming();
+        TransactionReseau Transaction;
+        TypeUtilisateur& U = UtilisateurCourant();
+        U = {};
+        U.Code.Affecter("~~~");
+        U.Nom.Affecter("Nouveau");
+        U.Statut = StatutConsultation;
+        AjouterRecord(TableUtilisateurs);
+        if (!Transaction.Ouverte() || StatutTable != StatutTrouve || !Transaction.Terminer(true)) {
+            Etat.SkipWithError("the user could not be added");
+            break;
+        }
     }
     ReinitialiserReseau();
 }
@@ -138,6 +181,8 @@ int main(int argc, char** argv)
     for (const Taille& T : Tailles) {
         benchmark::RegisterBenchmark(("pass/" + NomTaille(T)).c_str(), Passe, T)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("raw/" + NomTaille(T)).c_str(), Brut, T)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("add-user/" + NomTaille(T)).c_str(), AjoutUtilisateur, T)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     Rapporteur R;
@@ -148,6 +193,13 @@ int main(int argc, char** argv)
         const auto B = R.Temps.find("raw/" + NomTaille(T));
         if (P != R.Temps.end() && B != R.Temps.end() && B->second > 0)
             std::printf("  %-12s %6.2f\n", NomTaille(T).c_str(), P->second / B->second);
+    }
+    std::printf("\nadding one user, journal included / pass (users/connections)\n");
+    for (const Taille& T : Tailles) {
+        const double P = R.Lire("pass/" + NomTaille(T));
+        const double A = R.Lire("add-user/" + NomTaille(T));
+        if (P > 0 && A > 0)
+            std::printf("  %-12s %6.2f\n", NomTaille(T).c_str(), A / P);
     }
     benchmark::Shutdown();
     return 0;

@@ -10,7 +10,10 @@
 // Its layout: a 112-byte header, NbUtilisateurs user records of 54 bytes,
 // NbConnexions connection records of 68 bytes, then possibly bytes left over
 // from an earlier, longer content, which nobody reads. The file is never
-// truncated or deleted.
+// deleted, and truncated only to give back its old size to a write-back
+// that was stopped. Beside it, "Orvane.Aut-journal" exists only while a
+// write-back that moves records is under way, or after one was stopped;
+// whoever opens the file under its lock plays that journal back first.
 //
 // A workstation writes a request (state 2 or 3) for its own machine ident;
 // the server's pass, every 8000 ms, answers it (0, 1 or 4), and every 225th
@@ -213,21 +216,29 @@ extern TypeLien LienFichier;
 
 void FermerFichierReseau();
 
-// Reads the open file into Entete and both tables. What the file holds is
-// judged from its size on disk, never from how much a read brought back.
-// False, with Entete and the tables left as they were, when the file is
+// Reads the open file into Entete and both tables, once the journal of a
+// write-back that was stopped, if any, has put the old content back. What
+// the file holds is judged from its size on disk, never from how much a
+// read brought back. False, with Entete and the tables left as they were,
+// when such a journal cannot be played back or removed, when the file is
 // shorter than its header, when the header announces users of which not one
 // whole record is there, or when a read brings back less than the file
 // holds (a network share can cut a read short); otherwise the whole records
-// present are loaded and a missing tail is ignored.
+// present are loaded and a missing tail is ignored. A journal cut short, or
+// not a file of ours, is removed and the file read as it stands.
 bool LireFichierReseau();
 
-// Writes Entete and both tables over the open file: the records past the
-// file's present end first, then the others from byte 112, the header last,
-// then flushes; the file is never truncated. Stopped at any record, a write
-// that removes connections leaves the old header over whole records, at
-// worst one of them twice; a file that cannot grow is left as it was. False
-// when any of it failed.
+// Writes Entete and both tables over the open file from byte 0 and flushes
+// them; a longer old content keeps its tail. When every record that the
+// header on disk counts keeps its key at its place (the pass's answers, a
+// record added at the end), the write is made in place, the header last:
+// stopped between two of its writes, it leaves the old header over whole
+// records, old or new. Otherwise (users added or removed, a record removed
+// before others) the bytes about to be overwritten and the old size are
+// first saved in the journal, which is removed once the new content is on
+// disk: stopped anywhere, the next opening finds the old file or the new
+// one. A write-back that fails after its journal was made puts the old file
+// back before it answers. False when any of it failed.
 bool EcrireFichierReseau();
 
 // The format words 2, 2, 3 and the counts of the tables; the reserved bytes

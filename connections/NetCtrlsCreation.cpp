@@ -20,6 +20,14 @@ namespace {
 
 using namespace reseau;
 
+// A journal beside a file that is not there any more belongs to a content
+// that somebody removed: played back over the new file, it would bring it
+// back. It goes while the new file is still ours alone.
+void OublierJournal()
+{
+    platform::SupprimerFichier(NomJournal());
+}
+
 // File systems without hard links (FAT, some network shares): an exclusive
 // create keeps an existing file safe. The lock is taken before the first
 // byte, so a workstation that finds the file waits until it is whole instead
@@ -42,6 +50,7 @@ TypeCreation CreerSansLien(const std::vector<std::uint8_t>& Image)
             Creation.fichier->SupprimerNom(NomFichierReseau);
             return TypeCreation::Echec;
         }
+        OublierJournal();
         return TypeCreation::Creee;
     }
     return TypeCreation::Echec;
@@ -91,6 +100,9 @@ TypeCreation CreerFichierReseau()
             Resultat = CreerSansLien(Image);
         else
             Resultat = TypeCreation::Echec;
+    } else {
+        // The new name's file is still held by our lock on the temporary.
+        OublierJournal();
     }
     Fichier->SupprimerNom(Temporaire);
     Fichier.reset();

@@ -9,16 +9,16 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <span>
+#include <utility>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/TableInd.h"
 #include "connections/Netuser.h"
-#include "platform/SansInterruption.h"
 
 namespace orvane {
 
@@ -62,20 +62,102 @@ constexpr std::int32_t ModeFichierReseau = ModeLectureEcriture | PartageExclusif
 // megabytes, and fresh buffers each time would cost their page faults again
 // at every pass. Both buffers are kept from one transaction to the next, and
 // never destroyed: the exit routine of a workstation still disconnects after
-// the static objects have gone.
-std::vector<std::uint8_t>& TamponLecture()
+// the static objects have gone. A write-back that succeeds makes its image
+// the record of what is on disk, by exchanging the two.
+std::vector<std::uint8_t>& TamponDisque()
 {
     static auto& Tampon = *new std::vector<std::uint8_t>;
     return Tampon;
 }
 
+std::vector<std::uint8_t>& TamponImage()
+{
+    static auto& Tampon = *new std::vector<std::uint8_t>;
+    return Tampon;
+}
+
+// How many bytes of TamponDisque hold the file's first bytes.
+std::size_t OctetsConnus = 0;
+
+// Whether the write-back of Image puts a record where the header on disk
+// counts another one, or moves one that it counts: each record the old
+// counts cover must keep its key at its offset (users by code, connections
+// by ident), and new records may only follow them. Then a write-back stopped
+// anywhere leaves the old header over records that are whole, old or new;
+// otherwise it needs the journal. A file too short for a header has none to
+// protect, but a header half written over it would count garbage.
+bool DeplaceDesRecords(const std::vector<std::uint8_t>& Image)
+{
+    if (SurDisque.Taille < TailleEntete)
+        return true;
+    TypeEntete Nouvelle;
+    std::memcpy(&Nouvelle, Image.data(), sizeof Nouvelle);
+    const std::int64_t U = SurDisque.NbUtilisateurs;
+    const std::int64_t C = SurDisque.NbConnexions;
+    if (Nouvelle.NbUtilisateurs < U || Nouvelle.NbConnexions < C || (C > 0 && Nouvelle.NbUtilisateurs != U))
+        return true;
+    // Only the whole records that were read can be compared; the ones the
+    // counts announce beyond the end of the file were never there.
+    const std::span<const std::uint8_t> Ancien = OctetsSurDisque();
+    auto MemeCle = [&](std::int64_t Debut, std::int64_t Taille, std::int64_t Decalage, std::int64_t Longueur) {
+        return Debut + Taille > static_cast<std::int64_t>(Ancien.size()) ||
+               std::memcmp(Ancien.data() + Debut + Decalage, Image.data() + Debut + Decalage,
+                           static_cast<std::size_t>(Longueur)) == 0;
+    };
+    for (std::int64_t i = 0; i < U; ++i) {
+        if (!MemeCle(TailleEntete + i * TailleUtilisateur, TailleUtilisateur, offsetof(TypeUtilisateur, Code),
+                     sizeof(TypeUtilisateur::Code)))
+            return true;
+    }
+    const std::int64_t Connexions = TailleEntete + U * TailleUtilisateur;
+    for (std::int64_t j = 0; j < C; ++j) {
+        if (!MemeCle(Connexions + j * TailleConnexion, TailleConnexion, offsetof(TypeConnexion, Ident),
+                     sizeof(TypeConnexion::Ident)))
+            return true;
+    }
+    return false;
+}
+
+// The records first, the header last, each where the image puts it; the
+// file is never truncated. A file that grows first gets its new room,
+// written past its present end, so that when the room cannot be had (the
+// disk full, a size limit) the old content has not been touched. The page
+// cache goes to disk in any order: where the counts change, the records are
+// flushed before the header that counts them, so that a power cut cannot
+// leave new counts over old records.
+bool EcrireEnPlace(platform::FichierVerrouille& Fichier, const std::vector<std::uint8_t>& Image)
+{
+    const std::int64_t Taille = static_cast<std::int64_t>(Image.size());
+    const std::int64_t Place = std::clamp<std::int64_t>(SurDisque.Taille, TailleEntete, Taille);
+    if (Place < Taille && (Fichier.Positionner(Place, platform::FichierVerrouille::Origine::Debut) != Place ||
+                           Fichier.Ecrire(Image.data() + Place, Taille - Place) != Taille - Place))
+        return false;
+    const std::int64_t Records = Place - TailleEntete;
+    if (Fichier.Positionner(TailleEntete, platform::FichierVerrouille::Origine::Debut) != TailleEntete ||
+        Fichier.Ecrire(Image.data() + TailleEntete, Records) != Records)
+        return false;
+    TypeEntete Nouvelle;
+    std::memcpy(&Nouvelle, Image.data(), sizeof Nouvelle);
+    const bool ComptesChanges = Nouvelle.NbUtilisateurs != SurDisque.NbUtilisateurs ||
+                                Nouvelle.NbConnexions != SurDisque.NbConnexions;
+    if (ComptesChanges && !Fichier.Synchroniser())
+        return false;
+    return Fichier.Positionner(0, platform::FichierVerrouille::Origine::Debut) == 0 &&
+           Fichier.Ecrire(Image.data(), TailleEntete) == TailleEntete && Fichier.Synchroniser();
+}
+
 } // namespace
+
+std::span<const std::uint8_t> OctetsSurDisque()
+{
+    return {TamponDisque().data(), OctetsConnus};
+}
 
 const std::vector<std::uint8_t>& ImageFichierReseau()
 {
     if (SurEcrireEntete)
         SurEcrireEntete();
-    static auto& Image = *new std::vector<std::uint8_t>;
+    std::vector<std::uint8_t>& Image = TamponImage();
     Image.clear();
     Image.reserve(static_cast<std::size_t>(TailleEntete + TailleUtilisateur * NombreRecords(TableUtilisateurs) +
                                            TailleConnexion * NombreRecords(TableConnexions)));
@@ -88,12 +170,7 @@ const std::vector<std::uint8_t>& ImageFichierReseau()
 
 void SynchroniserRepertoire(const QByteArray& Repertoire)
 {
-    const int Descripteur = platform::SansInterruption(
-        [&] { return ::open(Repertoire.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (Descripteur >= 0) {
-        platform::SansInterruption([&] { return ::fsync(Descripteur); });
-        ::close(Descripteur);
-    }
+    platform::SynchroniserRepertoire(QFile::decodeName(Repertoire));
 }
 
 bool EcrireImage(platform::FichierVerrouille& Fichier, const std::vector<std::uint8_t>& Image)
@@ -120,30 +197,42 @@ TypeLecture LireFichier()
         return TypeLecture::Echec;
     platform::FichierVerrouille& Fichier = *FluxReseau.Flux;
 
+    // A write-back stopped half way is undone before anyone reads it; one
+    // that cannot be undone leaves nothing worth reading.
+    if (RejouerJournal(Fichier) == TypeReprise::Echec)
+        return TypeLecture::Echec;
+
     // What the file holds is its size on disk, which nobody changes while we
     // hold the lock; a read that brings back less than that was cut short.
     const std::int64_t Taille = Fichier.Taille();
     if (Taille < 0 || Fichier.Positionner(0, platform::FichierVerrouille::Origine::Debut) != 0)
         return TypeLecture::Echec;
     SurDisque.Taille = Taille;
+    OctetsConnus = 0;
     if (Taille < TailleEntete)
         return TypeLecture::TropCourt;
-    TypeEntete Lu;
-    if (Fichier.Lire(&Lu, TailleEntete) != TailleEntete)
+    std::vector<std::uint8_t>& Octets = TamponDisque();
+    if (Octets.size() < static_cast<std::size_t>(TailleEntete))
+        Octets.resize(static_cast<std::size_t>(TailleEntete));
+    if (Fichier.Lire(Octets.data(), TailleEntete) != TailleEntete)
         return TypeLecture::Echec;
+    TypeEntete Lu;
+    std::memcpy(&Lu, Octets.data(), sizeof Lu);
 
     // Only what the counts announce is read: the bytes behind are a stale
     // tail of an earlier, longer content.
     const std::int64_t Annonce =
         TailleUtilisateur * Lu.NbUtilisateurs + TailleConnexion * std::int64_t{Lu.NbConnexions};
     const std::int64_t ALire = std::min(Taille - TailleEntete, Annonce);
-    std::vector<std::uint8_t>& Records = TamponLecture();
-    if (Records.size() < static_cast<std::size_t>(ALire))
-        Records.resize(static_cast<std::size_t>(ALire));
-    if (Fichier.Lire(Records.data(), ALire) != ALire)
+    const auto Fin = static_cast<std::size_t>(TailleEntete + ALire);
+    if (Octets.size() < Fin)
+        Octets.resize(Fin);
+    if (Fichier.Lire(Octets.data() + TailleEntete, ALire) != ALire)
         return TypeLecture::Echec;
+    OctetsConnus = Fin;
 
-    LectureReseau Lecture{std::span<const std::uint8_t>(Records.data(), static_cast<std::size_t>(ALire)), 0};
+    LectureReseau Lecture{std::span<const std::uint8_t>(Octets.data() + TailleEntete, static_cast<std::size_t>(ALire)),
+                          0};
     if (!LireUtilisateurs(Lecture, Lu.NbUtilisateurs))
         return TypeLecture::Endommage;
     LireConnexions(Lecture, Lu.NbConnexions);
@@ -189,44 +278,24 @@ bool EcrireFichierReseau()
         return false;
     const std::vector<std::uint8_t>& Image = ImageFichierReseau();
     platform::FichierVerrouille& Fichier = *FluxReseau.Flux;
+    const auto Taille = static_cast<std::int64_t>(Image.size());
 
-    // The records first, the header last. A connection that moves (one
-    // removed before it, a duplicate dropped) only ever moves towards the
-    // start of the file, so a write stopped at any record (the program
-    // killed, the disk full) leaves the old counts over records that are
-    // whole: moved, not yet moved, or both, and a load keeps the first of two
-    // equal idents. New records past the old counts stay unread until the
-    // header counts them. (Users dropped at a start-up shift the connections
-    // by a user's size, which no order of writing can make safe.)
-    //
-    // Users added in the administration push every connection back by a
-    // user's size: overwritten in place, the old counts would fall on
-    // records cut in the middle. So a file that grows first gets its new
-    // room, written past its present end: when the room cannot be had (the
-    // disk full, a size limit), nothing of the old file has been touched.
-    const std::int64_t Taille = static_cast<std::int64_t>(Image.size());
-    const std::int64_t FinPresente = SurDisque.Taille;
-    const std::int64_t Place = std::clamp<std::int64_t>(FinPresente, TailleEntete, Taille);
-    if (Place < Taille && (Fichier.Positionner(Place, platform::FichierVerrouille::Origine::Debut) != Place ||
-                           Fichier.Ecrire(Image.data() + Place, Taille - Place) != Taille - Place))
+    const bool Journal = DeplaceDesRecords(Image);
+    if (Journal && !EcrireJournal(Fichier, Taille))
         return false;
-    const std::int64_t Records = Place - TailleEntete;
-    if (Fichier.Positionner(TailleEntete, platform::FichierVerrouille::Origine::Debut) != TailleEntete ||
-        Fichier.Ecrire(Image.data() + TailleEntete, Records) != Records)
+    if (!EcrireEnPlace(Fichier, Image) || (Journal && !ValiderJournal())) {
+        // The old file comes back at once, so that this transaction's
+        // failure leaves it as it was; when even that fails, the journal
+        // stays for the next opening.
+        if (Journal)
+            RejouerJournal(Fichier);
         return false;
-    // The page cache goes to disk in any order: where the counts change, the
-    // records are flushed first, so that a power cut cannot leave new counts
-    // over old records.
+    }
     TypeEntete Nouvelle;
     std::memcpy(&Nouvelle, Image.data(), sizeof Nouvelle);
-    const bool ComptesChanges = Nouvelle.NbUtilisateurs != SurDisque.NbUtilisateurs ||
-                                Nouvelle.NbConnexions != SurDisque.NbConnexions;
-    if (ComptesChanges && !Fichier.Synchroniser())
-        return false;
-    if (Fichier.Positionner(0, platform::FichierVerrouille::Origine::Debut) != 0 ||
-        Fichier.Ecrire(Image.data(), TailleEntete) != TailleEntete || !Fichier.Synchroniser())
-        return false;
-    SurDisque = {std::max(FinPresente, Taille), Nouvelle.NbUtilisateurs, Nouvelle.NbConnexions};
+    SurDisque = {std::max(SurDisque.Taille, Taille), Nouvelle.NbUtilisateurs, Nouvelle.NbConnexions};
+    std::swap(TamponImage(), TamponDisque());
+    OctetsConnus = static_cast<std::size_t>(Taille);
     return true;
 }
 

@@ -2,10 +2,11 @@
 
 // What the parts of the control-file module share among themselves and
 // show nobody else: the file image, the state of the file on disk as this
-// transaction knows it, the lookups by key, and the opening of a
-// transaction that the start-up needs in a form of its own.
+// transaction knows it, the journal, the lookups by key, and the opening of
+// a transaction that the start-up needs in a form of its own.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <QByteArray>
@@ -25,6 +26,11 @@ struct EtatDisque {
 };
 extern EtatDisque SurDisque;
 
+// The file's first bytes as this transaction read or last wrote them: the
+// header and the whole records it counts; nothing when the file is too
+// short for a header.
+std::span<const std::uint8_t> OctetsSurDisque();
+
 bool EstTransactionOuverte();
 
 // The whole content the next write-back lays down: Entete, prepared through
@@ -40,6 +46,32 @@ bool EcrireImage(platform::FichierVerrouille& Fichier, const std::vector<std::ui
 void SynchroniserRepertoire(const QByteArray& Repertoire);
 
 platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre);
+
+// ---------------------------------------------------------------------------
+// The journal: what a write-back that moves records is about to overwrite,
+// kept beside the control file (its name followed by "-journal") until the
+// write-back is whole on disk. Only the holder of the control file's lock
+// makes, reads or removes it; the lock is all that protects it.
+
+QString NomJournal();
+
+// Saves the old file's bytes from 0 up to its size or TailleNouvelle,
+// whichever is smaller, and its size, in a new journal flushed to disk with
+// its name. False when that could not be done; the control file has not
+// been touched.
+bool EcrireJournal(platform::FichierVerrouille& Fichier, std::int64_t TailleNouvelle);
+
+// Removes the journal of the write-back just made whole on disk: the moment
+// the new content counts.
+bool ValiderJournal();
+
+enum class TypeReprise {
+    Aucune,  // no journal of ours, or one cut short: the file is as it stands
+    Rejouee, // the file holds again the content the journal saved
+    Echec,   // a journal is there and could not be played back or removed
+};
+// Plays back and removes the journal left beside the open file, if any.
+TypeReprise RejouerJournal(platform::FichierVerrouille& Fichier);
 
 enum class TypeLecture {
     Lu,

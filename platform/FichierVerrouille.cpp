@@ -97,7 +97,7 @@ FichierVerrouille::Resultat ResultatVerrou(int erreur)
 
 AppelsSysteme& appelsCourants()
 {
-    static AppelsSysteme appels{::read, ::write, ::fsync};
+    static AppelsSysteme appels{::read, ::write, ::fsync, ::ftruncate, ::unlink};
     return appels;
 }
 
@@ -122,6 +122,10 @@ AppelsSysteme RemplacerAppelsSysteme(AppelsSysteme appels)
         appels.ecrire = ::write;
     if (!appels.synchroniser)
         appels.synchroniser = ::fsync;
+    if (!appels.tronquer)
+        appels.tronquer = ::ftruncate;
+    if (!appels.supprimer)
+        appels.supprimer = ::unlink;
     AppelsSysteme precedents = std::move(appelsCourants());
     appelsCourants() = std::move(appels);
     return precedents;
@@ -265,7 +269,7 @@ bool FichierVerrouille::Tronquer(std::int64_t taille)
 {
     if (taille < 0)
         return false;
-    return SansInterruption([&] { return ::ftruncate(descripteur_, static_cast<off_t>(taille)); }) == 0;
+    return SansInterruption([&] { return appelsCourants().tronquer(descripteur_, static_cast<off_t>(taille)); }) == 0;
 }
 
 bool FichierVerrouille::SupprimerNom(const QString& chemin) const
@@ -277,7 +281,45 @@ bool FichierVerrouille::SupprimerNom(const QString& chemin) const
         return false;
     if (mien.st_dev != nomme.st_dev || mien.st_ino != nomme.st_ino)
         return false;
-    return ::unlink(nom.constData()) == 0;
+    return appelsCourants().supprimer(nom.constData()) == 0;
+}
+
+FichierVerrouille::Ouverture FichierVerrouille::OuvrirSansVerrou(const QString& chemin)
+{
+    const QByteArray nom = QFile::encodeName(chemin);
+    if (nom.isEmpty())
+        return {Resultat::Absent, ENOENT, nullptr};
+    const int descripteur = SansInterruption(
+        [&] { return ::open(nom.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
+    if (descripteur < 0) {
+        const int erreur = errno;
+        return {ResultatOuverture(erreur), erreur, nullptr};
+    }
+    std::unique_ptr<FichierVerrouille> fichier(new FichierVerrouille(descripteur, Acces::Lecture));
+    struct stat etat {};
+    if (::fstat(descripteur, &etat) != 0 || !S_ISREG(etat.st_mode))
+        return {Resultat::Refuse, EINVAL, nullptr};
+    return {Resultat::Ouvert, 0, std::move(fichier)};
+}
+
+bool SupprimerFichier(const QString& chemin)
+{
+    const QByteArray nom = QFile::encodeName(chemin);
+    return !nom.isEmpty() && appelsCourants().supprimer(nom.constData()) == 0;
+}
+
+bool SynchroniserRepertoire(const QString& repertoire)
+{
+    const QByteArray nom = QFile::encodeName(repertoire);
+    const int descripteur =
+        SansInterruption([&] { return ::open(nom.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (descripteur < 0)
+        return false;
+    const bool synchronise = SansInterruption([&] { return appelsCourants().synchroniser(descripteur); }) == 0;
+    const int erreur = errno;
+    ::close(descripteur);
+    errno = erreur;
+    return synchronise;
 }
 
 } // namespace orvane::platform

@@ -79,6 +79,12 @@ public:
     // then: another program may have put a file of its own there meanwhile.
     bool SupprimerNom(const QString& chemin) const;
 
+    // Opens an existing file for reading without a share lock of its own,
+    // for a file that only the holder of another file's lock reads (a
+    // journal beside it). Never through a symbolic link and never waiting on
+    // a pipe: anything but a regular file is Refuse.
+    static Ouverture OuvrirSansVerrou(const QString& chemin);
+
     // Waits until what was written is on stable storage (fsync); false when
     // the system could not promise it.
     bool Synchroniser();
@@ -95,17 +101,28 @@ private:
     Acces acces_;
 };
 
-// The system calls through which every FichierVerrouille reads, writes and
-// flushes. Tests put their own in place to cut a read or a write short, or
-// make a flush fail, as a network share or a full disk can; an empty member
-// stands for the system's own call.
+// The system calls through which every FichierVerrouille reads, writes,
+// flushes, truncates and removes a name, and through which a directory is
+// flushed. Tests put their own in place to cut a read or a write short, make
+// a call fail as a network share or a full disk can, or stop the process at
+// any of them; an empty member stands for the system's own call.
 struct AppelsSysteme {
     std::function<ssize_t(int descripteur, void* tampon, size_t nombre)> lire;
     std::function<ssize_t(int descripteur, const void* tampon, size_t nombre)> ecrire;
     std::function<int(int descripteur)> synchroniser;
+    std::function<int(int descripteur, off_t taille)> tronquer = {};
+    std::function<int(const char* nom)> supprimer = {};
 };
 
 // Puts appels in place and gives back the ones it replaces.
 AppelsSysteme RemplacerAppelsSysteme(AppelsSysteme appels);
+
+// Removes the name, whatever it names but a directory.
+bool SupprimerFichier(const QString& chemin);
+
+// Flushes the directory's entries (new names, removed names) to stable
+// storage. False with errno when the system could not promise it; some file
+// systems cannot flush a directory at all (EINVAL).
+bool SynchroniserRepertoire(const QString& repertoire);
 
 } // namespace orvane::platform

@@ -904,9 +904,11 @@ TEST_F(PassageTest, AWorkstationThatConfirmsBetweenSweepsStays)
     }
 }
 
-// Killed in the middle of a write that moves records, the server must lose
+// Stopped in the middle of a write that moves records, the server must lose
 // nothing it keeps: whatever record boundary the write stops at, the file
-// holds every kept ident, at worst twice, and the next load keeps each once.
+// holds every kept ident, at worst twice; nobody loads it while the disk
+// still refuses to write, and once it writes again the next load keeps each
+// ident once.
 TEST_F(PassageTest, AWriteStoppedAtAnyRecordBoundaryLosesNothingItKeeps)
 {
     struct Cas {
@@ -937,6 +939,7 @@ TEST_F(PassageTest, AWriteStoppedAtAnyRecordBoundaryLosesNothingItKeeps)
     static std::vector<off_t> Bornes;
     static int Arret;
     static int Franchies;
+    static bool Repare;
     static QString Nom;
     Nom = QFileInfo(Chemin).canonicalFilePath();
     if (Nom.isEmpty())
@@ -944,7 +947,7 @@ TEST_F(PassageTest, AWriteStoppedAtAnyRecordBoundaryLosesNothingItKeeps)
     test::AppelsTemporaires Coupure(
         {{},
          [](int d, const void* b, size_t n) -> ssize_t {
-             if (test::CheminDuDescripteur(d) != Nom)
+             if (Repare || test::CheminDuDescripteur(d) != Nom)
                  return ::write(d, b, n);
              if (Franchies >= Arret) {
                  errno = EIO;
@@ -975,6 +978,7 @@ TEST_F(PassageTest, AWriteStoppedAtAnyRecordBoundaryLosesNothingItKeeps)
             Ecrire(Avant.Octets());
             ServeurSurFichier();
             Franchies = 0;
+            Repare = false;
             const bool Ecrit = C.Ecrire();
             if (Franchies < Arret) {
                 EXPECT_TRUE(Ecrit) << "the write that was not stopped";
@@ -990,6 +994,12 @@ TEST_F(PassageTest, AWriteStoppedAtAnyRecordBoundaryLosesNothingItKeeps)
             for (const auto& [Ident, N] : Fois)
                 EXPECT_LE(N, 2) << Ident;
 
+            if (!Ecrit) {
+                EXPECT_FALSE(DebutAccesReseau(true));
+                EXPECT_EQ(EchecReseau, TypeEchecReseau::Installation);
+                FinAccesReseau(false);
+            }
+            Repare = true;
             ASSERT_TRUE(DebutAccesReseau(true));
             EXPECT_EQ(NombreRecords(TableUtilisateurs), Utilisateurs.size());
             for (const double Ident : C.Gardes) {

@@ -4,6 +4,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 
 #include "platform/FichierVerrouille.h"
@@ -265,6 +269,74 @@ TEST_F(FichierVerrouilleTest, ReadsWritesAndSeeksReportWhatTheyDid)
     auto lecture = FichierVerrouille::Ouvrir(chemin, Acces::Lecture, Partage::Partage);
     ASSERT_EQ(lecture.resultat, Resultat::Ouvert);
     EXPECT_EQ(lecture.fichier->Ecrire("zz", 2), 0);
+}
+
+// A file read under another file's lock: no lock of its own, and only a
+// regular file, reached without a link and without waiting on a pipe.
+TEST_F(FichierVerrouilleTest, AFileWithoutALockOfItsOwnOpensOnlyWhenItIsARegularFile)
+{
+    const QString chemin = Creer("journal");
+    auto ouverture = FichierVerrouille::OuvrirSansVerrou(chemin);
+    ASSERT_EQ(ouverture.resultat, Resultat::Ouvert);
+    char tampon[8] = {};
+    EXPECT_EQ(ouverture.fichier->Lire(tampon, 8), 7);
+    EXPECT_EQ(FichierVerrouille::Ouvrir(chemin, Acces::LectureEcriture, Partage::Exclusif).resultat,
+              Resultat::Ouvert);
+
+    const QByteArray lien = QFile::encodeName(dossier_.filePath(QStringLiteral("lien")));
+    ASSERT_EQ(::symlink(QFile::encodeName(chemin).constData(), lien.constData()), 0);
+    const QByteArray tube = QFile::encodeName(dossier_.filePath(QStringLiteral("tube")));
+    ASSERT_EQ(::mkfifo(tube.constData(), 0600), 0);
+    struct Cas {
+        const char* nom;
+        QString chemin;
+        Resultat attendu;
+    };
+    const Cas cas[] = {
+        {"link", QFile::decodeName(lien), Resultat::Refuse},
+        {"pipe", QFile::decodeName(tube), Resultat::Refuse},
+        {"directory", dossier_.path(), Resultat::Refuse},
+        {"missing", dossier_.filePath(QStringLiteral("absent")), Resultat::Absent},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        EXPECT_EQ(FichierVerrouille::OuvrirSansVerrou(c.chemin).resultat, c.attendu);
+    }
+}
+
+// Truncations, removals and directory flushes fail, or stop, where a test
+// says, as reads, writes and flushes of files do.
+TEST_F(FichierVerrouilleTest, TruncationsRemovalsAndDirectoryFlushesGoThroughTheSystemCallsInPlace)
+{
+    static std::string appels;
+    appels.clear();
+    orvane::test::AppelsTemporaires refus({{},
+                                          {},
+                                          [](int) {
+                                              appels += 'S';
+                                              errno = EIO;
+                                              return -1;
+                                          },
+                                          [](int, off_t) {
+                                              appels += 'T';
+                                              errno = EFBIG;
+                                              return -1;
+                                          },
+                                          [](const char*) {
+                                              appels += 'U';
+                                              errno = EACCES;
+                                              return -1;
+                                          }});
+    const QString chemin = Creer("0123456789");
+    auto ouverture = FichierVerrouille::Ouvrir(chemin, Acces::LectureEcriture, Partage::Exclusif);
+    ASSERT_EQ(ouverture.resultat, Resultat::Ouvert);
+    EXPECT_FALSE(ouverture.fichier->Tronquer(4));
+    EXPECT_FALSE(ouverture.fichier->SupprimerNom(chemin));
+    EXPECT_FALSE(orvane::platform::SupprimerFichier(chemin));
+    EXPECT_FALSE(orvane::platform::SynchroniserRepertoire(dossier_.path()));
+    EXPECT_EQ(errno, EIO) << "the flush's own failure, after the directory is closed";
+    EXPECT_EQ(appels, "TUUS");
+    EXPECT_EQ(Contenu(chemin), QByteArray("0123456789"));
 }
 
 } // namespace

@@ -1,0 +1,686 @@
+// Write-backs stopped or failing at every call that changes something on
+// disk: whatever the kind of write-back, the next opening under the lock
+// finds the old content or the new one, never records that nobody wrote.
+
+#include "AideReseau.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <string>
+#include <tuple>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "base/TableInd.h"
+#include "platform/FichierVerrouille.h"
+
+namespace orvane::test {
+namespace {
+
+using platform::FichierVerrouille;
+
+std::vector<TypeUtilisateur> Quatre()
+{
+    return {Utilisateur("QRV", "Administrateur", 0, "secret"), Utilisateur("MOD", "Modifie", 0),
+            Utilisateur("CON", "Consulte", 2), Utilisateur("PRI", "Prioritaire", 1)};
+}
+
+std::vector<TypeConnexion> Postes()
+{
+    return {Connexion("MOD", 1.0, EtatModification, 0, 5.0), Connexion("CON", 2.0, EtatDemandeConsultation),
+            Connexion("PRI", 3.0, EtatRefuse), Connexion("CON", 4.0, EtatConsultation, 1, 5.0)};
+}
+
+QByteArray Octets(std::vector<TypeUtilisateur> U, std::vector<TypeConnexion> C, QByteArray Queue = {})
+{
+    ImageFichier Image;
+    Image.Utilisateurs = std::move(U);
+    Image.Connexions = std::move(C);
+    Image.Queue = std::move(Queue);
+    return Image.Octets();
+}
+
+// What the administration does between its opening and its "Fermer".
+bool Administrer(std::initializer_list<std::string_view> Supprimes, std::initializer_list<std::string_view> Ajoutes)
+{
+    TransactionReseau Transaction;
+    if (!Transaction.Ouverte())
+        return false;
+    for (const std::string_view Code : Supprimes) {
+        UtilisateurCourant().Code.Affecter(Code);
+        ChercherCle(TableUtilisateurs, 1);
+        if (StatutTable != StatutTrouve)
+            return false;
+        SupprimerRecord(TableUtilisateurs);
+    }
+    for (const std::string_view Code : Ajoutes) {
+        UtilisateurCourant() = Utilisateur(Code, "Nouveau", StatutConsultation, "pw");
+        AjouterRecord(TableUtilisateurs);
+        if (StatutTable != StatutTrouve)
+            return false;
+    }
+    return Transaction.Terminer(true);
+}
+
+bool Passe(std::int32_t Compteur)
+{
+    CompteurPassages = Compteur;
+    return TraiterConnexions();
+}
+
+struct Sorte {
+    const char* Nom;
+    QByteArray Avant;
+    bool Journal; // whether it moves records the old header counts
+    bool (*Ecrire)();
+};
+
+std::vector<Sorte> Sortes()
+{
+    const QByteArray Doublon = Octets({Utilisateur("QRV", "Administrateur", 0), Utilisateur("MOD", "Modifie", 0),
+                                       Utilisateur("mod", "Doublon", 2), Utilisateur("CON", "Consulte", 2)},
+                                      Postes());
+    std::vector<TypeConnexion> IdentDouble = Postes();
+    IdentDouble[1].Ident = 1.0;
+    return {
+        // Growing into a stale tail: the journal must save bytes nobody read.
+        {"users added", Octets(Quatre(), Postes(), QByteArray(20, 'q')), true,
+         [] { return Administrer({}, {"NEW"}); }},
+        {"users deleted", Octets(Quatre(), Postes(), QByteArray(90, 'q')), true,
+         [] { return Administrer({"MOD"}, {}); }},
+        {"users deleted and added", Octets(Quatre(), Postes()), true,
+         [] { return Administrer({"MOD", "CON"}, {"NEW", "NEX", "NEY"}); }},
+        {"start-up adding the administrator", Octets({}, Postes()), true, DemarrerServeur},
+        {"start-up dropping a duplicated user", Doublon, true, DemarrerServeur},
+        {"start-up dropping a duplicated ident", Octets(Quatre(), IdentDouble), true, DemarrerServeur},
+        {"start-up over a file too short for a header", QByteArray(60, 'c'), true, DemarrerServeur},
+        {"sweep removing a record", Octets(Quatre(), Postes()), true, [] { return Passe(PassagesEntreBalayages); }},
+        {"disconnection of the first record", Octets(Quatre(), Postes()), true,
+         [] {
+             ModeServeur = false;
+             TransactionReseau Transaction;
+             ConnexionCourante().Ident = 1.0;
+             ChercherCle(TableConnexions, 1);
+             if (StatutTable != StatutTrouve)
+                 return false;
+             SupprimerRecord(TableConnexions);
+             return Transaction.Terminer(true);
+         }},
+        {"ordinary pass", Octets(Quatre(), Postes()), false, [] { return Passe(1); }},
+        {"sweep removing nothing", Octets(Quatre(), {Connexion("CON", 4.0, EtatConsultation, 1, 5.0)}), false,
+         [] { return Passe(PassagesEntreBalayages); }},
+        {"request appended", Octets(Quatre(), Postes()), false,
+         [] {
+             TransactionReseau Transaction;
+             ConnexionCourante() = Connexion("CON", 9.0, EtatDemandeConsultation);
+             AjouterRecord(TableConnexions);
+             return Transaction.Terminer(true);
+         }},
+    };
+}
+
+// The header and the records it counts.
+QByteArray Compte(const QByteArray& Fichier)
+{
+    if (Fichier.size() < TailleEntete)
+        return Fichier;
+    const TypeEntete E = EnteteDe(Fichier);
+    return Fichier.left(TailleEntete + TailleUtilisateur * E.NbUtilisateurs + TailleConnexion * E.NbConnexions);
+}
+
+// How a child process that was stopped ends.
+constexpr int Arrete = 77;
+
+// Every call that changes the disk, counted; what happens at the N-th is
+// the test's to say.
+struct Compteur {
+    int Appels = 0;
+    int Numero = 0;
+    bool Actif = false;
+    // Called with whether the N-th call is a write; returns the bytes to
+    // let through (write), or -1 to fail it with Erreur.
+    std::function<ssize_t(bool Ecriture, size_t Nombre)> AuNumero;
+    int Erreur = 0;
+    bool EchecsSuivants = false; // the calls after the N-th fail too
+    bool ArreterApres = false;   // the process ends once the write is done
+};
+Compteur& Compte()
+{
+    static Compteur C;
+    return C;
+}
+
+// -1 with errno set: the call fails; otherwise how many bytes of a write go
+// through (everything, for other calls).
+ssize_t Decider(bool Ecriture, size_t Nombre)
+{
+    Compteur& C = Compte();
+    if (!C.Actif)
+        return static_cast<ssize_t>(Nombre);
+    ++C.Appels;
+    if (C.Appels == C.Numero)
+        return C.AuNumero(Ecriture, Nombre);
+    if (C.Appels > C.Numero && C.EchecsSuivants) {
+        errno = C.Erreur;
+        return -1;
+    }
+    return static_cast<ssize_t>(Nombre);
+}
+
+platform::AppelsSysteme AppelsComptes()
+{
+    return {{},
+            [](int d, const void* b, size_t n) -> ssize_t {
+                const ssize_t Permis = Decider(true, n);
+                if (Permis < 0)
+                    return -1;
+                const ssize_t Ecrits = ::write(d, b, static_cast<size_t>(Permis));
+                if (Compte().ArreterApres)
+                    ::_exit(Arrete);
+                return Ecrits;
+            },
+            [](int d) { return Decider(false, 0) < 0 ? -1 : ::fsync(d); },
+            [](int d, off_t t) { return Decider(false, 0) < 0 ? -1 : ::ftruncate(d, t); },
+            [](const char* Nom) { return Decider(false, 0) < 0 ? -1 : ::unlink(Nom); }};
+}
+
+// Runs Travail in a child process that stops before its N-th call that
+// changes the disk, or half way through it when AuMilieu and it is a write;
+// gives Arrete, or 0 or 1 for what Travail answered when it ran to its end.
+int Arreter(bool (*Travail)(), int N, bool AuMilieu)
+{
+    const pid_t Enfant = ::fork();
+    if (Enfant == 0) {
+        Compteur& C = Compte();
+        C = {};
+        C.Numero = N;
+        C.Actif = true;
+        static bool Milieu;
+        Milieu = AuMilieu;
+        C.AuNumero = [](bool, size_t Octets) -> ssize_t {
+            if (!Milieu)
+                ::_exit(Arrete);
+            Compte().ArreterApres = true;
+            return static_cast<ssize_t>(Octets / 2);
+        };
+        platform::RemplacerAppelsSysteme(AppelsComptes());
+        ::_exit(Travail() ? 0 : 1);
+    }
+    int Etat = 0;
+    if (Enfant < 0 || ::waitpid(Enfant, &Etat, 0) != Enfant || !WIFEXITED(Etat))
+        return -1;
+    return WEXITSTATUS(Etat);
+}
+
+class JournalTest : public ReseauTest {
+protected:
+    // Hundreds of write-backs flush to disk: in memory where the system has
+    // a memory file system, since a stopped process leaves the same bytes
+    // on any.
+    void SetUp() override
+    {
+        ReseauTest::SetUp();
+        if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+            EnMemoire.emplace(QStringLiteral("/dev/shm/orvane-journal-XXXXXX"));
+            ASSERT_TRUE(EnMemoire->isValid());
+            Chemin = EnMemoire->filePath("Orvane.Aut");
+        }
+    }
+
+    QString Journal() const { return Chemin + "-journal"; }
+
+    // The server as a program that has just started on the file.
+    void Serveur()
+    {
+        ReinitialiserReseau();
+        HorlogeReseau = [] { return HeureTest; };
+        ServeurSurFichier();
+    }
+
+    // The write-back run to its end on Avant: the file it leaves, and its
+    // calls that change the disk, two letters each: W write, S flush, T
+    // truncate, U remove; then f the control file, j the journal, d the
+    // directory.
+    QByteArray Reference(const Sorte& S, std::string& Appels)
+    {
+        static QString Fichier;
+        static QString Repertoire;
+        static std::string* Trace;
+        Ecrire(S.Avant);
+        Fichier = QFileInfo(Chemin).canonicalFilePath();
+        Repertoire = QFileInfo(Fichier).path();
+        Trace = &Appels;
+        Appels.clear();
+        static auto Noter = [](char Appel, const QString& Cible) {
+            Trace->push_back(Appel);
+            Trace->push_back(Cible == Fichier ? 'f' : Cible == Fichier + "-journal" ? 'j' : Cible == Repertoire ? 'd' : '?');
+        };
+        AppelsTemporaires Observe({{},
+                                   [](int d, const void* b, size_t n) -> ssize_t {
+                                       Noter('W', CheminDuDescripteur(d));
+                                       return ::write(d, b, n);
+                                   },
+                                   [](int d) {
+                                       Noter('S', CheminDuDescripteur(d));
+                                       return ::fsync(d);
+                                   },
+                                   [](int d, off_t t) {
+                                       Noter('T', CheminDuDescripteur(d));
+                                       return ::ftruncate(d, t);
+                                   },
+                                   [](const char* Nom) {
+                                       Noter('U', QFileInfo(QFile::decodeName(Nom)).absoluteFilePath());
+                                       return ::unlink(Nom);
+                                   }});
+        Serveur();
+        EXPECT_TRUE(S.Ecrire()) << "the write-back without a fault";
+        return Lire();
+    }
+
+    // Opens and reads the file under its lock, as any opener does, and
+    // gives what it then holds.
+    QByteArray RouvrirEtLire()
+    {
+        Serveur();
+        EXPECT_TRUE(OuvrirFichierReseau(true));
+        const bool Lu = LireFichierReseau();
+        FermerFichierReseau();
+        const QByteArray Fichier = Lire();
+        EXPECT_EQ(Lu, Fichier.size() >= TailleEntete);
+        EXPECT_FALSE(QFileInfo::exists(Journal())) << "the journal outlived the opening";
+        EXPECT_EQ(QFileInfo(Chemin).dir().entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{"Orvane.Aut"});
+        return Fichier;
+    }
+
+    // Old or new: the whole file for a write-back with a journal; the
+    // counted part, per record, for one written in place.
+    static void Verifier(const Sorte& S, const QByteArray& Nouveau, const QByteArray& Fichier)
+    {
+        if (S.Journal) {
+            EXPECT_TRUE(Fichier == S.Avant || Fichier == Nouveau)
+                << "neither the old file nor the new one: " << Fichier.size() << " bytes";
+        } else {
+            EXPECT_TRUE(Compte(Fichier) == Compte(S.Avant) || Compte(Fichier) == Compte(Nouveau));
+        }
+    }
+
+    // A whole journal, as a write-back that adds a user leaves it when the
+    // control file refuses every write: the file itself untouched.
+    QByteArray JournalEntier(const QByteArray& Avant)
+    {
+        static QString Fichier;
+        Ecrire(Avant);
+        Fichier = QFileInfo(Chemin).canonicalFilePath();
+        {
+            AppelsTemporaires Refus({{},
+                                     [](int d, const void* b, size_t n) -> ssize_t {
+                                         if (CheminDuDescripteur(d) == Fichier) {
+                                             errno = EIO;
+                                             return -1;
+                                         }
+                                         return ::write(d, b, n);
+                                     },
+                                     {}});
+            Serveur();
+            EXPECT_FALSE(Administrer({}, {"NEW"}));
+        }
+        EXPECT_EQ(Lire(), Avant);
+        return LireFichier(Journal());
+    }
+
+    std::optional<QTemporaryDir> EnMemoire;
+};
+
+// The process stops at (or half way through) its N-th call that changes the
+// disk, for N = 1, 2, ... until the write-back runs to its end before N.
+TEST_F(JournalTest, AWriteBackStoppedAtAnyCallLeavesTheOldFileOrTheNewOne)
+{
+    for (const Sorte& S : Sortes()) {
+        SCOPED_TRACE(S.Nom);
+        std::string Appels;
+        const QByteArray Nouveau = Reference(S, Appels);
+        // The journal whole and flushed with its name before the file is
+        // touched; the file flushed before the journal goes; its removal
+        // flushed too. Records that stay in place need none.
+        EXPECT_TRUE(std::regex_match(Appels, std::regex(S.Journal ? "(Wj)+SjSd(Wf|Sf)*SfUjSd" : "(Wf|Sf)*Sf")))
+            << Appels;
+
+        // Stopped before its N-th call, or half way through it when it is
+        // a write (a write cut in the middle of a record is what only a
+        // journal can undo: a write-back in place is kept for the ones whose
+        // records stay where they are). Past the last call, it runs to its end.
+        const int Nombre = static_cast<int>(Appels.size() / 2);
+        for (const bool AuMilieu : {false, true}) {
+            for (int N = 1; N <= Nombre + 1; ++N) {
+                const bool Ecriture = N <= Nombre && Appels[2 * (N - 1)] == 'W';
+                if (AuMilieu && (!Ecriture || !S.Journal))
+                    continue;
+                SCOPED_TRACE(testing::Message() << "stopped " << (AuMilieu ? "during" : "at") << " call " << N);
+                Ecrire(S.Avant);
+                Serveur();
+                const int Etat = Arreter(S.Ecrire, N, AuMilieu);
+                if (N > Nombre) {
+                    EXPECT_EQ(Etat, 0) << "the write-back that was not stopped";
+                    EXPECT_EQ(Lire(), Nouveau);
+                    continue;
+                }
+                ASSERT_EQ(Etat, Arrete) << "not stopped where the write-back without a fault had a call";
+                Verifier(S, Nouveau, RouvrirEtLire());
+            }
+        }
+    }
+}
+
+// The playback itself may be stopped: the journal stays until the old
+// content is back on disk, and the next opening plays it back again.
+TEST_F(JournalTest, APlaybackStoppedAtAnyCallIsPlayedBackAgain)
+{
+    const Sorte S = Sortes().front();
+    std::string Appels;
+    Reference(S, Appels);
+    // The write-back stopped once its file is cut in the middle of its
+    // records, and once it is whole but the journal not yet removed.
+    const int Coupe = static_cast<int>(Appels.find("Wf") / 2) + 1;
+    const int Entier = static_cast<int>(Appels.find("Uj") / 2) + 1;
+    static auto Ouvrir = [] {
+        if (!OuvrirFichierReseau(true))
+            return false;
+        LireFichierReseau();
+        FermerFichierReseau();
+        return true;
+    };
+    for (const auto& [Nom, N, AuMilieu] : {std::tuple{"cut", Coupe, true}, std::tuple{"whole", Entier, false}}) {
+        SCOPED_TRACE(Nom);
+        for (int M = 1;; ++M) {
+            SCOPED_TRACE(testing::Message() << "playback stopped at call " << M);
+            Ecrire(S.Avant);
+            Serveur();
+            ASSERT_EQ(Arreter(S.Ecrire, N, AuMilieu), Arrete);
+            ASSERT_TRUE(QFileInfo::exists(Journal()));
+            const int Etat = Arreter(Ouvrir, M, false);
+            if (Etat != Arrete) {
+                EXPECT_EQ(Etat, 0);
+                EXPECT_EQ(Lire(), S.Avant);
+                EXPECT_GT(M, 4) << "the playback writes, truncates, flushes and removes";
+                break;
+            }
+            EXPECT_TRUE(QFileInfo::exists(Journal()) || Lire() == S.Avant) << "gone before the old content was back";
+            EXPECT_EQ(RouvrirEtLire(), S.Avant);
+        }
+    }
+}
+
+// The N-th call that changes the disk fails, once or from there on, or
+// a write goes half way and the disk is full from there on.
+TEST_F(JournalTest, AWriteBackThatFailsAtAnyCallLeavesTheOldFileOrTheNewOne)
+{
+    enum class Panne { Une, Suivantes, Coupee };
+    struct Cas {
+        const char* Nom;
+        Panne Quoi;
+        int Erreur;
+    };
+    const Cas Pannes[] = {
+        {"EIO once", Panne::Une, EIO},
+        {"ENOSPC once", Panne::Une, ENOSPC},
+        {"EIO from there on", Panne::Suivantes, EIO},
+        {"write cut short, then ENOSPC", Panne::Coupee, ENOSPC},
+    };
+    AppelsTemporaires Appels(AppelsComptes());
+    for (const Sorte& S : Sortes()) {
+        SCOPED_TRACE(S.Nom);
+        Compte() = {};
+        std::string Appels;
+        const QByteArray Nouveau = Reference(S, Appels);
+        for (const Cas& P : Pannes) {
+            SCOPED_TRACE(P.Nom);
+            if (P.Quoi == Panne::Coupee && !S.Journal)
+                continue;
+            int N = 1;
+            for (;; ++N) {
+                SCOPED_TRACE(N);
+                Ecrire(S.Avant);
+                Serveur();
+                Compteur& C = Compte();
+                C = {};
+                C.Numero = N;
+                C.Erreur = P.Erreur;
+                C.EchecsSuivants = P.Quoi != Panne::Une;
+                static bool Couper;
+                Couper = P.Quoi == Panne::Coupee;
+                C.AuNumero = [](bool Ecriture, size_t Nombre) -> ssize_t {
+                    if (Couper && Ecriture && Nombre >= 2)
+                        return static_cast<ssize_t>(Nombre / 2);
+                    errno = Compte().Erreur;
+                    return -1;
+                };
+                C.Actif = true;
+                const bool Ecrit = S.Ecrire();
+                const bool Atteint = C.Appels >= N;
+
+                if (!Atteint) {
+                    C.Actif = false;
+                    EXPECT_TRUE(Ecrit);
+                    EXPECT_EQ(Lire(), Nouveau);
+                    break;
+                }
+                if (Ecrit) {
+                    EXPECT_EQ(Lire(), Nouveau) << "reported written";
+                }
+                if (P.Quoi == Panne::Une) {
+                    // The failure is reported and the old file is back at once.
+                    C.Actif = false;
+                    if (S.Journal && !Ecrit) {
+                        EXPECT_EQ(Lire(), S.Avant);
+                        EXPECT_FALSE(QFileInfo::exists(Journal()));
+                    }
+                } else {
+                    // While the disk still fails, an opening either fails or
+                    // finds the old content: nobody reads a torn file.
+                    const QByteArray Avant = Lire();
+                    Serveur();
+                    if (OuvrirFichierReseau(true)) {
+                        const bool Lu = LireFichierReseau();
+                        FermerFichierReseau();
+                        if (Lu && S.Journal) {
+                            EXPECT_TRUE(Compte(Lire()) == Compte(S.Avant) || (Ecrit && Lire() == Nouveau));
+                        }
+                    }
+                    EXPECT_TRUE(Lire() == Avant || Lire() == S.Avant) << "changed by a failing opening";
+                    C.Actif = false;
+                }
+                const QByteArray Fichier = RouvrirEtLire();
+                Verifier(S, Nouveau, Fichier);
+                if (S.Journal) {
+                    EXPECT_EQ(Fichier, Ecrit ? Nouveau : S.Avant) << "a failure leaves the old file";
+                }
+            }
+            EXPECT_GT(N, S.Journal ? 6 : 2) << "too few calls to fail";
+        }
+    }
+}
+
+// Whoever opens the file under its lock finds a journal and plays it back
+// first: the server's start-up, its pass, a workstation.
+TEST_F(JournalTest, EveryOpenerPlaysTheJournalBackFirst)
+{
+    struct Cas {
+        const char* Nom;
+        bool (*Ouvrir)(const QString& Repertoire);
+    };
+    const Cas Tous[] = {
+        {"server's start-up", [](const QString& Repertoire) { return LancerReseau(true, Repertoire, "Orvane.Aut", "mulag"); }},
+        {"server's pass", [](const QString&) { return Passe(1); }},
+        {"workstation",
+         [](const QString& Repertoire) {
+             QProcess Poste;
+             QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+             Env.insert("QT_QPA_PLATFORM", "offscreen");
+             Env.insert("ORVANE_REGISTRY_MACHINE", Repertoire + "/poste-machine.ini");
+             Env.insert("ORVANE_REGISTRY_USER", Repertoire + "/poste-user.ini");
+             Poste.setProcessEnvironment(Env);
+             Poste.start(QStringLiteral(ORVANE_TEST_PROGRAMS "/PosteReseau"),
+                         {"--dir", Repertoire, "--tenir", "0"});
+             const bool Fini = Poste.waitForFinished(20000);
+             QFile::remove(Repertoire + "/poste-machine.ini");
+             QFile::remove(Repertoire + "/poste-user.ini");
+             return Fini && Poste.exitStatus() == QProcess::NormalExit && Poste.exitCode() == 0;
+         }},
+    };
+    // Nothing in it that a pass or a start-up would change.
+    std::vector<TypeConnexion> Admis = Postes();
+    Admis[1].Etat = EtatConsultation;
+    const QByteArray Avant = Octets(Quatre(), Admis);
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        const QByteArray Journal = JournalEntier(Avant);
+        ASSERT_FALSE(Journal.isEmpty());
+        // The file as a write-back stopped after its header leaves it.
+        Ecrire(Octets(Quatre(), {}) + QByteArray(500, 'x'));
+        Serveur();
+        EXPECT_TRUE(C.Ouvrir(QFileInfo(Chemin).path()));
+        EXPECT_EQ(Lire(), Avant);
+        EXPECT_FALSE(QFileInfo::exists(this->Journal()));
+    }
+}
+
+// A journal cut short was being written when the process stopped, before
+// the file was touched; one that is not ours is no business of ours. Both
+// go, and the file stays as it is.
+TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
+{
+    struct Cas {
+        const char* Nom;
+        void (*Poser)(const QString& Nom, const QByteArray& Entier);
+        bool Rejoue;
+        bool Reste; // the name cannot be removed
+    };
+    static auto EcrireJournal = [](const QString& Nom, const QByteArray& Octets) {
+        ASSERT_TRUE(EcrireFichier(Nom, Octets));
+    };
+    const Cas Tous[] = {
+        {"whole", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J); }, true, false},
+        {"empty", [](const QString& N, const QByteArray&) { EcrireJournal(N, {}); }, false, false},
+        {"its header cut short", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J.left(30)); }, false,
+         false},
+        {"its saved bytes cut short",
+         [](const QString& N, const QByteArray& J) { EcrireJournal(N, J.left(J.size() - 1)); }, false, false},
+        {"longer than it says", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J + 'x'); }, false,
+         false},
+        {"a saved byte changed",
+         [](const QString& N, const QByteArray& J) {
+             QByteArray Change = J;
+             Change[Change.size() - 5] = static_cast<char>(Change[Change.size() - 5] ^ 0x10);
+             EcrireJournal(N, Change);
+         },
+         false, false},
+        {"the old size changed",
+         [](const QString& N, const QByteArray& J) {
+             QByteArray Change = J;
+             Change[24] = static_cast<char>(Change[24] + 1);
+             EcrireJournal(N, Change);
+         },
+         false, false},
+        {"another signature",
+         [](const QString& N, const QByteArray& J) {
+             QByteArray Change = J;
+             Change[0] = 'X';
+             EcrireJournal(N, Change);
+         },
+         false, false},
+        {"a link to a whole journal",
+         [](const QString& N, const QByteArray& J) {
+             EcrireJournal(N + ".cible", J);
+             ASSERT_EQ(::symlink(QFile::encodeName(N + ".cible").constData(), QFile::encodeName(N).constData()), 0);
+         },
+         false, false},
+        {"a pipe",
+         [](const QString& N, const QByteArray&) { ASSERT_EQ(::mkfifo(QFile::encodeName(N).constData(), 0600), 0); },
+         false, false},
+        {"a directory", [](const QString& N, const QByteArray&) { ASSERT_TRUE(QDir().mkdir(N)); }, false, true},
+    };
+    const QByteArray Avant = Octets(Quatre(), Postes());
+    const QByteArray Present = Octets(Quatre(), {Connexion("CON", 7.0, EtatConsultation, 1, 5.0)});
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        const QByteArray Entier = JournalEntier(Avant);
+        QFile::remove(Journal());
+        Ecrire(Present);
+        C.Poser(Journal(), Entier);
+        Serveur();
+        ASSERT_TRUE(DebutAccesReseau(true));
+        FinAccesReseau(false);
+        EXPECT_EQ(Lire(), C.Rejoue ? Avant : Present);
+        EXPECT_EQ(QFileInfo(Journal()).exists() || QFileInfo(Journal()).isSymLink(), C.Reste);
+        if (C.Reste) {
+            // The write-backs that need a journal are refused, nothing else.
+            Serveur();
+            EXPECT_TRUE(Passe(1));
+            EXPECT_FALSE(Administrer({}, {"NEW"}));
+            EXPECT_EQ(Lire(), Present);
+            QDir().rmdir(Journal());
+        }
+        if (QFile::exists(Journal() + ".cible")) {
+            EXPECT_EQ(LireFichier(Journal() + ".cible"), Entier) << "a link is not followed";
+            QFile::remove(Journal() + ".cible");
+        }
+    }
+}
+
+// A journal beside a file that somebody removed belongs to a content that
+// is gone: the file made anew does not get it back.
+TEST_F(JournalTest, AJournalLeftBesideARemovedFileIsNotPlayedOverTheNewOne)
+{
+    for (const bool AvecLiens : {true, false}) {
+        SCOPED_TRACE(AvecLiens ? "with hard links" : "without hard links");
+        ASSERT_FALSE(JournalEntier(Octets(Quatre(), Postes())).isEmpty());
+        ASSERT_TRUE(QFile::remove(Chemin));
+        ReinitialiserReseau();
+        HorlogeReseau = [] { return HeureTest; };
+        if (!AvecLiens)
+            LienFichier = [](const char*, const char*) {
+                errno = EPERM;
+                return -1;
+            };
+        ASSERT_TRUE(LancerReseau(true, QFileInfo(Chemin).path(), "Orvane.Aut", "mulag"));
+        const QByteArray Neuf = Lire();
+        EXPECT_EQ(Neuf.size(), TailleEntete + TailleUtilisateur);
+        EXPECT_FALSE(QFileInfo::exists(Journal()));
+        ASSERT_TRUE(DebutAccesReseau(true));
+        FinAccesReseau(true);
+        EXPECT_EQ(Lire(), Neuf);
+    }
+}
+
+// A journal's name taken meanwhile, whatever by, is never written through.
+TEST_F(JournalTest, TheJournalIsNeverWrittenOverANameThatIsThere)
+{
+    const QByteArray Avant = Octets(Quatre(), Postes());
+    Ecrire(Avant);
+    const QString Cible = QFileInfo(Chemin).path() + "/cible";
+    ASSERT_TRUE(EcrireFichier(Cible, "cible"));
+    Serveur();
+    ASSERT_TRUE(DebutAccesReseau(true));
+    ASSERT_EQ(::symlink(QFile::encodeName(Cible).constData(), QFile::encodeName(Journal()).constData()), 0);
+    UtilisateurCourant() = Utilisateur("NEW", "Nouveau", StatutConsultation);
+    AjouterRecord(TableUtilisateurs);
+    EXPECT_FALSE(FinAccesReseau(true));
+    EXPECT_EQ(LireFichier(Cible), "cible");
+    EXPECT_EQ(Lire(), Avant);
+    QFile::remove(Cible);
+    QFile::remove(Journal());
+}
+
+} // namespace
+} // namespace orvane::test
