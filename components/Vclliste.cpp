@@ -589,13 +589,10 @@ bool TZokCustomList::event(QEvent* evenement)
     } else if (evenement->type() == QEvent::FocusIn) {
         RepaintBlock(SelectionRect());
     } else if (evenement->type() == QEvent::FocusOut) {
-        // The ghost never takes the focus; losing it ends this list's drag
-        // or hint, ghost and state together.
-        if (FantomeAMoi() && Fantome->isVisible() && !Fantome->hasFocus()) {
-            captured_ = false;
-            SansTraverserLaBoucle("la perte du focus", [this] { CancelDrag(); });
-        }
+        SansTraverserLaBoucle("la perte du focus", [this] { PerdreLAppui(); });
         RepaintBlock(SelectionRect());
+    } else if (evenement->type() == QEvent::WindowBlocked) {
+        SansTraverserLaBoucle("le blocage de la fenêtre", [this] { PerdreLAppui(); });
     } else if (evenement->type() == QEvent::KeyPress) {
         if (evenementClavier(static_cast<QKeyEvent*>(evenement))) {
             evenement->accept();

@@ -571,6 +571,11 @@ protected:
     // The press timer stopped and freed: the press can no longer become a
     // drag.
     void LibererPressTimer();
+    // The press under way can no longer be followed: the focus went
+    // elsewhere, or a modal window blocks the list's window and Qt drops the
+    // release aimed at it. An armed press ends; a drag or hint showing the
+    // ghost is cancelled.
+    void PerdreLAppui();
     // Before a drag or a hint creates the ghost: the list whose drag or hint
     // holds it now has that cancelled, and this list holds it.
     void PrendreLeFantome();

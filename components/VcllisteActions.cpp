@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRect>
@@ -308,8 +309,15 @@ void TZokCustomList::StartPressTimer(int x, int y)
     QObject::connect(
         &minuterie, &QTimer::timeout, this,
         [this, numero] {
-            if (pressTimer_ && numeroPression_ == numero)
-                StartGhostDrag();
+            if (!pressTimer_ || numeroPression_ != numero)
+                return;
+            // A release the list never saw (another widget took it) still
+            // left the button up: no drag without a held button.
+            if (!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) {
+                LibererPressTimer();
+                return;
+            }
+            StartGhostDrag();
         },
         Qt::QueuedConnection);
     minuterie.start();
@@ -322,6 +330,17 @@ void TZokCustomList::LibererPressTimer()
     ++numeroPression_;
     pressTimer_->stop();
     pressTimer_.reset();
+}
+
+// The ghost never takes the focus, so a focus lost is never the ghost's.
+void TZokCustomList::PerdreLAppui()
+{
+    if (FantomeAMoi() && Fantome->isVisible() && !Fantome->hasFocus()) {
+        captured_ = false;
+        CancelDrag();
+    } else {
+        LibererPressTimer();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -428,7 +428,10 @@ void TZokCustomList::MouseMove(TShiftState Shift, int X, int Y)
         DragMove(X, Y, platform::TPoint{ecran.x(), ecran.y()});
         return;
     }
-    if (pressTimer_) {
+    if (pressTimer_ && (Shift & ssLeft) == 0) {
+        // The release went elsewhere: the press is over, whatever the move.
+        LibererPressTimer();
+    } else if (pressTimer_) {
         // The ghost's colour, when the drag starts, is that of where the
         // pointer is then.
         pointeurFantome_ = platform::TPoint{X, Y};
