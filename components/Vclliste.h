@@ -576,9 +576,14 @@ protected:
     // release aimed at it. An armed press ends; a drag or hint showing the
     // ghost is cancelled.
     void PerdreLAppui();
-    // Before a drag or a hint creates the ghost: the list whose drag or hint
-    // holds it now has that cancelled, and this list holds it.
-    void PrendreLeFantome();
+    // Before a drag or a hint (PourLaBulle) creates the ghost: whatever held
+    // it has that cancelled, ghost and state (another list's drag or hint,
+    // or this list's other one), and this list holds it.
+    void PrendreLeFantome(bool PourLaBulle);
+    // This list's drag, under way or dropped, is over: GhostDragging, the
+    // drag's ActionMode and DragCell cleared. The ghost and the hint are
+    // left alone.
+    void OublierLeGlissement();
     // Frees the ghost when this list holds it.
     void LacherLeFantome();
     bool FantomeAMoi() const;

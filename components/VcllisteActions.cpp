@@ -389,7 +389,7 @@ void TZokCustomList::StartGhostDrag()
     if (!permis || relache)
         return;
 
-    PrendreLeFantome();
+    PrendreLeFantome(false);
     ghostDragging_ = true;
     celluleTiree_ = cellule;
     CreateDragGhost(this);
@@ -480,15 +480,20 @@ void TZokCustomList::DragRelease(TMouseButton button, TShiftState shift, int x, 
 void TZokCustomList::CancelDrag()
 {
     LibererPressTimer();
+    OublierLeGlissement();
+    hintShown_ = false;
+    LacherLeFantome();
+}
+
+void TZokCustomList::OublierLeGlissement()
+{
     const bool glissait = ghostDragging_;
     ghostDragging_ = false;
-    hintShown_ = false;
     celluleTiree_ = AucuneCellule;
     // A drag that is dropped is over; a creation or modification under way
     // (the Options setter repaints the whole list) is left alone.
     if (glissait && (actionMode_ == AvecSuppression || actionMode_ == AvecDeplacement))
         actionMode_ = 0;
-    LacherLeFantome();
 }
 
 TListCoord TZokCustomList::DragCell() const
@@ -499,10 +504,14 @@ TListCoord TZokCustomList::DragCell() const
 // ---------------------------------------------------------------------------
 // The ghost shared by every list
 
-void TZokCustomList::PrendreLeFantome()
+void TZokCustomList::PrendreLeFantome(bool PourLaBulle)
 {
     if (ListeDuFantome != nullptr && ListeDuFantome != this)
         ListeDuFantome->CancelDrag();
+    else if (PourLaBulle)
+        OublierLeGlissement();
+    else
+        hintShown_ = false;
     ListeDuFantome = this;
 }
 

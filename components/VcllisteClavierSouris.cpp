@@ -382,7 +382,7 @@ void TZokCustomList::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
                 OnClick(this);
         }
     } else if (Button == mbRight && celluleAIndice(cellule)) {
-        PrendreLeFantome();
+        PrendreLeFantome(true);
         CreateHintGhost(this);
         if (Fantome != nullptr) {
             const TListColumn* colonne = Column(ColumnIdAt(cellule.X + 1));
