@@ -352,4 +352,15 @@ void TChampsSaisieSimple::PerteFocus()
         AjouterEtat(SaisieNonValidee);
 }
 
+// Hidden with its window or its list: a field nobody sees can be neither
+// typed into nor left, and it may never have had the focus to lose (opened
+// while another window was active), or kept it hidden (no other control to
+// take it).
+void TChampsSaisieSimple::hideEvent(QHideEvent* evenement)
+{
+    platform::ChampSimple::hideEvent(evenement);
+    if (etat_ == 0)
+        AjouterEtat(SaisieNonValidee);
+}
+
 } // namespace orvane
