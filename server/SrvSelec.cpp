@@ -343,10 +343,13 @@ void TSrvFicheSelection::FormResize()
 
 void TSrvFicheSelection::FormDeactivate()
 {
-    if (FModalResult == mrNone)
+    const bool Abandon = FModalResult == mrNone;
+    if (Abandon)
         SetModalResult(mrCancel);
     if (isVisible())
         hide();
+    if (Abandon)
+        emit Desactivee();
 }
 
 void TSrvFicheSelection::FormHide()
