@@ -91,15 +91,13 @@ public:
         champ_ = new TChampsSaisieSimple(liste_, false);
         ChampSaisie = champ_;
         // Whatever ends under the loop ends the loop: the field (freed with
-        // the list, whose child it is), the list, the application.
+        // the list, whose child it is), the list. The application quitting
+        // ends every loop itself (QCoreApplication::exit), this one too.
         QObject::connect(champ_, &QObject::destroyed, &boucle_, [this] {
             etat_ |= SaisieNonValidee;
             boucle_.quit();
         });
         QObject::connect(liste_, &QObject::destroyed, &boucle_, [this] { boucle_.quit(); });
-        if (QCoreApplication::instance() != nullptr)
-            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &boucle_,
-                             [this] { boucle_.quit(); });
         champ_->SurChangementEtat = [this] {
             etat_ = champ_->Etat();
             boucle_.quit();

@@ -492,7 +492,8 @@ void TZokCustomList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     }
     if (ghostDragging_) {
         // Only a deletion or move press ends as a drop; anything else left a
-        // stray drag state behind, which is dropped.
+        // stray drag state behind, which is dropped. This is the guard of
+        // every drop: DragRelease, called only from here, just carries it out.
         if (actionMode_ == AvecSuppression || actionMode_ == AvecDeplacement) {
             const QPointer<TZokCustomList> vivante(this);
             DragRelease(Button, Shift, X, Y);

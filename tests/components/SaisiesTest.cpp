@@ -437,6 +437,25 @@ TEST_F(EditionCellule, UneExceptionPendantLaSaisieLaTermine)
     VerifierFinPropre();
 }
 
+// Enter ended the edit, and an exception comes in the same pass of the loop,
+// before the loop sees the end: the edit stays validated, its text taken,
+// with the exception's flag as well.
+TEST_F(EditionCellule, UneExceptionApresEntreeLaisseLaSaisieValidee)
+{
+    QString texte = QStringLiteral("xy");
+    const Etape entreePuisException = [](TChampsSaisieSimple* champ) {
+        Poster(champ, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QMetaObject::invokeMethod(champ, [] { throw std::runtime_error("boum"); }, Qt::QueuedConnection);
+    };
+    Pilote pilote({Taper("z"), entreePuisException});
+    EXPECT_TRUE(SaisirCellule(liste, 0, 1, 1, 20, false, false, texte));
+    EXPECT_TRUE(pilote.Termine());
+    EXPECT_EQ(EtatSaisie, SaisieValidee | SaisieException);
+    EXPECT_EQ(texte, QStringLiteral("zxy"));
+    EXPECT_EQ(Affiches, (std::vector<std::string>{"boum"}));
+    VerifierFinPropre();
+}
+
 // ---------------------------------------------------------------------------
 // Ends the Parts' loop did not foresee
 
