@@ -609,8 +609,60 @@ bool TZokCustomList::event(QEvent* evenement)
     return QWidget::event(evenement);
 }
 
+void TZokCustomList::DetacherProprietaire(QObject* Proprietaire)
+{
+    if (Proprietaire != nullptr) {
+        removeEventFilter(Proprietaire);
+        client_->removeEventFilter(Proprietaire);
+    }
+    OnColWidthsChanged = nullptr;
+    OnRowHeightsChanged = nullptr;
+    SurTailleColonneChangee = nullptr;
+    SurRequeteSelection = nullptr;
+    SurRequeteSuppression = nullptr;
+    SurRequeteDeplacement = nullptr;
+    SurRequeteModification = nullptr;
+    SurRequeteCreation = nullptr;
+    SurSelection = nullptr;
+    SurModification = nullptr;
+    SurCreation = nullptr;
+    SurSuppression = nullptr;
+    SurDeplacement = nullptr;
+    SurSauverPointeurs = nullptr;
+    SurRestaurerPointeurs = nullptr;
+    SurAccederAuPremier = nullptr;
+    SurAvancer = nullptr;
+    SurAfficherInfos = nullptr;
+    SurAccederInfoFantome = nullptr;
+    SurAccederCouleursFantome = nullptr;
+    SurParseur = nullptr;
+    OnZokHint = nullptr;
+    OnClick = nullptr;
+    OnDblClick = nullptr;
+    OnEnter = nullptr;
+    OnExit = nullptr;
+    OnKeyDown = nullptr;
+    OnKeyUp = nullptr;
+    OnKeyPress = nullptr;
+    OnMouseDown = nullptr;
+    OnMouseMove = nullptr;
+    OnMouseUp = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // TZokDrawList
+
+void TZokDrawList::DetacherProprietaire(QObject* Proprietaire)
+{
+    TZokCustomList::DetacherProprietaire(Proprietaire);
+    OnColumnMoved = nullptr;
+    OnRowCountChanged = nullptr;
+    OnDrawCell = nullptr;
+    OnRowMoved = nullptr;
+    OnSelectCell = nullptr;
+    OnTopLeftChanged = nullptr;
+    OnPreTopLeftChanged = nullptr;
+}
 
 void TZokDrawList::DrawCell(std::int32_t aCol, std::int32_t aRow, TRect& rect, TListZokDrawState state)
 {

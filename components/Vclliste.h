@@ -480,6 +480,12 @@ public:
     // The cell pressed for the drag under way.
     TListCoord DragCell() const;
 
+    // Before the owner frees the list from its own destructor: every event
+    // handler is cleared and Proprietaire no longer filters the list's
+    // events or its client area's, so that nothing the list does while it
+    // goes reaches an owner half destroyed.
+    virtual void DetacherProprietaire(QObject* Proprietaire);
+
 protected:
 
     void paintEvent(QPaintEvent* evenement) override;
@@ -677,6 +683,7 @@ public:
 
     void DrawCell(std::int32_t aCol, std::int32_t aRow, platform::TRect& rect, TListZokDrawState state) override;
     bool SelectCell(std::int32_t aCol, std::int32_t aRow) override;
+    void DetacherProprietaire(QObject* Proprietaire) override;
 
 protected:
     void ColumnMoved(std::int32_t fromIndex, std::int32_t toIndex) override;

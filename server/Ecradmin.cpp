@@ -671,17 +671,9 @@ TFicheAdministration::~TFicheAdministration()
     if (FicheAdministration == this)
         FicheAdministration = nullptr;
     OublierLaPressionAttendue();
-    // The list goes first, its events cleared, so that nothing reaches a
-    // window half destroyed.
-    ListeDeclares->removeEventFilter(this);
-    ListeDeclares->Client()->removeEventFilter(this);
-    ListeDeclares->SurSauverPointeurs = nullptr;
-    ListeDeclares->SurAccederAuPremier = nullptr;
-    ListeDeclares->SurAvancer = nullptr;
-    ListeDeclares->SurRestaurerPointeurs = nullptr;
-    ListeDeclares->SurSelection = nullptr;
-    ListeDeclares->SurAccederInfoFantome = nullptr;
-    ListeDeclares->SurSuppression = nullptr;
+    // The list goes first, detached, so that nothing reaches a window half
+    // destroyed.
+    ListeDeclares->DetacherProprietaire(this);
     delete ListeDeclares;
     ListeDeclares = nullptr;
 }

@@ -444,6 +444,50 @@ TEST(ListeSouris, LibererLeFantomeTermineLaBulle)
     EXPECT_EQ(banc.Selection(), Lignes{2});
 }
 
+// An owner that goes detaches itself from its list first: nothing the list
+// does afterwards, input and painting included, reaches the owner's
+// handlers or its event filter.
+TEST(ListeSouris, UnProprietaireDetacheNeRecoitPlusRien)
+{
+    struct Filtre : QObject {
+        int Vus = 0;
+        bool eventFilter(QObject*, QEvent*) override
+        {
+            ++Vus;
+            return false;
+        }
+    } proprietaire;
+    BancSuppression banc;
+    ListeEntree& liste = banc.liste;
+    liste.installEventFilter(&proprietaire);
+    liste.Client()->installEventFilter(&proprietaire);
+    liste.SurSauverPointeurs = [&](TZokCustomList*) { banc.Noter("SurSauverPointeurs"); };
+    liste.OnDrawCell = [&](TZokCustomList*, std::int32_t, std::int32_t, platform::TRect&, TListZokDrawState) {
+        banc.Noter("OnDrawCell");
+    };
+    liste.OnRowCountChanged = [&](TZokCustomList*) { banc.Noter("OnRowCountChanged"); };
+    const auto agir = [&] {
+        banc.Cliquer(banc.Centre(2, 3));
+        banc.Touche(Qt::Key_Down);
+        liste.SetDataRowCount(12, 2);
+        liste.grab();
+        banc.Appuyer(banc.Centre(2, 5));
+        banc.Bouger(banc.Centre(2, 5) + QPoint(0, 10));
+        banc.Relacher(QPoint(-40, -40));
+    };
+    agir();
+    ASSERT_GT(banc.Nombre("OnDrawCell"), 0);
+    ASSERT_EQ(banc.Nombre("SurSuppression"), 1);
+    ASSERT_GT(proprietaire.Vus, 0);
+
+    banc.journal.clear();
+    proprietaire.Vus = 0;
+    liste.DetacherProprietaire(&proprietaire);
+    agir();
+    EXPECT_EQ(banc.journal, Journal{});
+    EXPECT_EQ(proprietaire.Vus, 0);
+}
+
 // A drag state left without a drag mode is no drop: nothing deleted or moved.
 TEST(ListeSouris, UnRelachementSansModeNEstPasUnDepot)
 {
