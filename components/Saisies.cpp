@@ -91,15 +91,13 @@ public:
         champ_ = new TChampsSaisieSimple(liste_, false);
         ChampSaisie = champ_;
         // Whatever ends under the loop ends the loop: the field (freed with
-        // the list, whose child it is), the list, the application.
+        // the list, whose child it is), the list. The application quitting
+        // ends every loop itself (QCoreApplication::exit), this one too.
         QObject::connect(champ_, &QObject::destroyed, &boucle_, [this] {
             etat_ |= SaisieNonValidee;
             boucle_.quit();
         });
         QObject::connect(liste_, &QObject::destroyed, &boucle_, [this] { boucle_.quit(); });
-        if (QCoreApplication::instance() != nullptr)
-            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &boucle_,
-                             [this] { boucle_.quit(); });
         champ_->SurChangementEtat = [this] {
             etat_ = champ_->Etat();
             boucle_.quit();
@@ -348,6 +346,17 @@ void TChampsSaisieSimple::ToucheEchap()
 
 void TChampsSaisieSimple::PerteFocus()
 {
+    if (etat_ == 0)
+        AjouterEtat(SaisieNonValidee);
+}
+
+// Hidden with its window or its list: a field nobody sees can be neither
+// typed into nor left, and it may never have had the focus to lose (opened
+// while another window was active), or kept it hidden (no other control to
+// take it).
+void TChampsSaisieSimple::hideEvent(QHideEvent* evenement)
+{
+    platform::ChampSimple::hideEvent(evenement);
     if (etat_ == 0)
         AjouterEtat(SaisieNonValidee);
 }

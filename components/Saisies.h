@@ -10,8 +10,9 @@
 //   SaisieValidee     Enter (under the Obligatoire rule), or FermerSaisie(true)
 //   SaisieNonValidee  Escape, the focus lost, FermerSaisie refusing, an edit
 //                     that could not stay open (a second edit, a cell with no
-//                     room on screen, a list not shown, the application
-//                     quitting, the field or the list destroyed)
+//                     room on screen, a list not shown or hidden meanwhile,
+//                     its window too, the application quitting, the field or
+//                     the list destroyed)
 //   SaisieException   an exception in the edit (the edit procedures then
 //                     offer the same cell again), or the edit could not be
 //                     opened (then with SaisieNonValidee as well, so that no
@@ -92,6 +93,7 @@ protected:
     void ToucheEntree() override;
     void ToucheEchap() override;
     void PerteFocus() override;
+    void hideEvent(QHideEvent* evenement) override;
 
 private:
     std::unique_ptr<platform::ControleurChamp> controleur_;

@@ -589,13 +589,10 @@ bool TZokCustomList::event(QEvent* evenement)
     } else if (evenement->type() == QEvent::FocusIn) {
         RepaintBlock(SelectionRect());
     } else if (evenement->type() == QEvent::FocusOut) {
-        // The ghost never takes the focus; losing it ends this list's drag
-        // or hint, ghost and state together.
-        if (FantomeAMoi() && Fantome->isVisible() && !Fantome->hasFocus()) {
-            captured_ = false;
-            SansTraverserLaBoucle("la perte du focus", [this] { CancelDrag(); });
-        }
+        SansTraverserLaBoucle("la perte du focus", [this] { PerdreLAppui(); });
         RepaintBlock(SelectionRect());
+    } else if (evenement->type() == QEvent::WindowBlocked) {
+        SansTraverserLaBoucle("le blocage de la fenêtre", [this] { PerdreLAppui(); });
     } else if (evenement->type() == QEvent::KeyPress) {
         if (evenementClavier(static_cast<QKeyEvent*>(evenement))) {
             evenement->accept();
@@ -612,8 +609,60 @@ bool TZokCustomList::event(QEvent* evenement)
     return QWidget::event(evenement);
 }
 
+void TZokCustomList::DetacherProprietaire(QObject* Proprietaire)
+{
+    if (Proprietaire != nullptr) {
+        removeEventFilter(Proprietaire);
+        client_->removeEventFilter(Proprietaire);
+    }
+    OnColWidthsChanged = nullptr;
+    OnRowHeightsChanged = nullptr;
+    SurTailleColonneChangee = nullptr;
+    SurRequeteSelection = nullptr;
+    SurRequeteSuppression = nullptr;
+    SurRequeteDeplacement = nullptr;
+    SurRequeteModification = nullptr;
+    SurRequeteCreation = nullptr;
+    SurSelection = nullptr;
+    SurModification = nullptr;
+    SurCreation = nullptr;
+    SurSuppression = nullptr;
+    SurDeplacement = nullptr;
+    SurSauverPointeurs = nullptr;
+    SurRestaurerPointeurs = nullptr;
+    SurAccederAuPremier = nullptr;
+    SurAvancer = nullptr;
+    SurAfficherInfos = nullptr;
+    SurAccederInfoFantome = nullptr;
+    SurAccederCouleursFantome = nullptr;
+    SurParseur = nullptr;
+    OnZokHint = nullptr;
+    OnClick = nullptr;
+    OnDblClick = nullptr;
+    OnEnter = nullptr;
+    OnExit = nullptr;
+    OnKeyDown = nullptr;
+    OnKeyUp = nullptr;
+    OnKeyPress = nullptr;
+    OnMouseDown = nullptr;
+    OnMouseMove = nullptr;
+    OnMouseUp = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // TZokDrawList
+
+void TZokDrawList::DetacherProprietaire(QObject* Proprietaire)
+{
+    TZokCustomList::DetacherProprietaire(Proprietaire);
+    OnColumnMoved = nullptr;
+    OnRowCountChanged = nullptr;
+    OnDrawCell = nullptr;
+    OnRowMoved = nullptr;
+    OnSelectCell = nullptr;
+    OnTopLeftChanged = nullptr;
+    OnPreTopLeftChanged = nullptr;
+}
 
 void TZokDrawList::DrawCell(std::int32_t aCol, std::int32_t aRow, TRect& rect, TListZokDrawState state)
 {

@@ -480,6 +480,12 @@ public:
     // The cell pressed for the drag under way.
     TListCoord DragCell() const;
 
+    // Before the owner frees the list from its own destructor: every event
+    // handler is cleared and Proprietaire no longer filters the list's
+    // events or its client area's, so that nothing the list does while it
+    // goes reaches an owner half destroyed.
+    virtual void DetacherProprietaire(QObject* Proprietaire);
+
 protected:
 
     void paintEvent(QPaintEvent* evenement) override;
@@ -571,9 +577,19 @@ protected:
     // The press timer stopped and freed: the press can no longer become a
     // drag.
     void LibererPressTimer();
-    // Before a drag or a hint creates the ghost: the list whose drag or hint
-    // holds it now has that cancelled, and this list holds it.
-    void PrendreLeFantome();
+    // The press under way can no longer be followed: the focus went
+    // elsewhere, or a modal window blocks the list's window and Qt drops the
+    // release aimed at it. An armed press ends; a drag or hint showing the
+    // ghost is cancelled.
+    void PerdreLAppui();
+    // Before a drag or a hint (PourLaBulle) creates the ghost: whatever held
+    // it has that cancelled, ghost and state (another list's drag or hint,
+    // or this list's other one), and this list holds it.
+    void PrendreLeFantome(bool PourLaBulle);
+    // This list's drag, under way or dropped, is over: GhostDragging, the
+    // drag's ActionMode and DragCell cleared. The ghost and the hint are
+    // left alone.
+    void OublierLeGlissement();
     // Frees the ghost when this list holds it.
     void LacherLeFantome();
     bool FantomeAMoi() const;
@@ -667,6 +683,7 @@ public:
 
     void DrawCell(std::int32_t aCol, std::int32_t aRow, platform::TRect& rect, TListZokDrawState state) override;
     bool SelectCell(std::int32_t aCol, std::int32_t aRow) override;
+    void DetacherProprietaire(QObject* Proprietaire) override;
 
 protected:
     void ColumnMoved(std::int32_t fromIndex, std::int32_t toIndex) override;

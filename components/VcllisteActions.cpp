@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRect>
@@ -308,8 +309,15 @@ void TZokCustomList::StartPressTimer(int x, int y)
     QObject::connect(
         &minuterie, &QTimer::timeout, this,
         [this, numero] {
-            if (pressTimer_ && numeroPression_ == numero)
-                StartGhostDrag();
+            if (!pressTimer_ || numeroPression_ != numero)
+                return;
+            // A release the list never saw (another widget took it) still
+            // left the button up: no drag without a held button.
+            if (!QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) {
+                LibererPressTimer();
+                return;
+            }
+            StartGhostDrag();
         },
         Qt::QueuedConnection);
     minuterie.start();
@@ -322,6 +330,17 @@ void TZokCustomList::LibererPressTimer()
     ++numeroPression_;
     pressTimer_->stop();
     pressTimer_.reset();
+}
+
+// The ghost never takes the focus, so a focus lost is never the ghost's.
+void TZokCustomList::PerdreLAppui()
+{
+    if (FantomeAMoi() && Fantome->isVisible() && !Fantome->hasFocus()) {
+        captured_ = false;
+        CancelDrag();
+    } else {
+        LibererPressTimer();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -370,7 +389,7 @@ void TZokCustomList::StartGhostDrag()
     if (!permis || relache)
         return;
 
-    PrendreLeFantome();
+    PrendreLeFantome(false);
     ghostDragging_ = true;
     celluleTiree_ = cellule;
     CreateDragGhost(this);
@@ -461,15 +480,20 @@ void TZokCustomList::DragRelease(TMouseButton button, TShiftState shift, int x, 
 void TZokCustomList::CancelDrag()
 {
     LibererPressTimer();
+    OublierLeGlissement();
+    hintShown_ = false;
+    LacherLeFantome();
+}
+
+void TZokCustomList::OublierLeGlissement()
+{
     const bool glissait = ghostDragging_;
     ghostDragging_ = false;
-    hintShown_ = false;
     celluleTiree_ = AucuneCellule;
     // A drag that is dropped is over; a creation or modification under way
     // (the Options setter repaints the whole list) is left alone.
     if (glissait && (actionMode_ == AvecSuppression || actionMode_ == AvecDeplacement))
         actionMode_ = 0;
-    LacherLeFantome();
 }
 
 TListCoord TZokCustomList::DragCell() const
@@ -480,10 +504,14 @@ TListCoord TZokCustomList::DragCell() const
 // ---------------------------------------------------------------------------
 // The ghost shared by every list
 
-void TZokCustomList::PrendreLeFantome()
+void TZokCustomList::PrendreLeFantome(bool PourLaBulle)
 {
     if (ListeDuFantome != nullptr && ListeDuFantome != this)
         ListeDuFantome->CancelDrag();
+    else if (PourLaBulle)
+        OublierLeGlissement();
+    else
+        hintShown_ = false;
     ListeDuFantome = this;
 }
 

@@ -382,7 +382,7 @@ void TZokCustomList::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
                 OnClick(this);
         }
     } else if (Button == mbRight && celluleAIndice(cellule)) {
-        PrendreLeFantome();
+        PrendreLeFantome(true);
         CreateHintGhost(this);
         if (Fantome != nullptr) {
             const TListColumn* colonne = Column(ColumnIdAt(cellule.X + 1));
@@ -428,7 +428,10 @@ void TZokCustomList::MouseMove(TShiftState Shift, int X, int Y)
         DragMove(X, Y, platform::TPoint{ecran.x(), ecran.y()});
         return;
     }
-    if (pressTimer_) {
+    if (pressTimer_ && (Shift & ssLeft) == 0) {
+        // The release went elsewhere: the press is over, whatever the move.
+        LibererPressTimer();
+    } else if (pressTimer_) {
         // The ghost's colour, when the drag starts, is that of where the
         // pointer is then.
         pointeurFantome_ = platform::TPoint{X, Y};
@@ -489,7 +492,8 @@ void TZokCustomList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     }
     if (ghostDragging_) {
         // Only a deletion or move press ends as a drop; anything else left a
-        // stray drag state behind, which is dropped.
+        // stray drag state behind, which is dropped. This is the guard of
+        // every drop: DragRelease, called only from here, just carries it out.
         if (actionMode_ == AvecSuppression || actionMode_ == AvecDeplacement) {
             const QPointer<TZokCustomList> vivante(this);
             DragRelease(Button, Shift, X, Y);

@@ -197,12 +197,9 @@ TEcranAccueil::TEcranAccueil(QWidget* AOwner)
 TEcranAccueil::~TEcranAccueil()
 {
     FormDestroy();
-    // The list is freed before the window's own members, so that a last
-    // paint finds its owner whole.
-    ListeConnectes->SurSauverPointeurs = nullptr;
-    ListeConnectes->SurAccederAuPremier = nullptr;
-    ListeConnectes->SurAvancer = nullptr;
-    ListeConnectes->SurRestaurerPointeurs = nullptr;
+    // The list is freed, detached, before the window's own members, so that
+    // a last paint finds its owner whole.
+    ListeConnectes->DetacherProprietaire(this);
     delete ListeConnectes;
     ListeConnectes = nullptr;
 }

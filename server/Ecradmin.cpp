@@ -10,6 +10,7 @@
 #include "server/Controles.h"
 #include "server/SrvSelec.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -43,9 +44,6 @@ constexpr std::uint8_t TypeTexte = 0;
 // The layout gives the window's outer width, dialog frame included.
 constexpr int BordDialogue = MetriquesFenetre{}.CadreX;
 constexpr int HauteurClient = 222;
-// How long after the pick list gave up a press on the list still counts as
-// the click that made it give up.
-constexpr qint64 DelaiClicAbandon = 300;
 constexpr int MargeDroiteListe = 17;
 
 struct Colonne {
@@ -250,6 +248,24 @@ void CreerUtilisateur(TZokCustomList* Liste, std::int32_t& Pas, bool& Continuer)
     }
 }
 
+// What the user does: a key, the wheel, the pointer moved or pressed. A
+// press reaches a window before the widget it is for: only the widget's
+// tells where it goes.
+bool EstUneSaisie(const QObject* Objet, const QEvent* Evenement)
+{
+    switch (Evenement->type()) {
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::MouseMove:
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return !Objet->isWindowType();
+    default:
+        return false;
+    }
+}
+
 int ChoisirStatutDansLaSelection(TZokCustomList* Liste, std::int32_t& Ligne)
 {
     Ligne = 0;
@@ -270,11 +286,13 @@ int ChoisirStatutDansLaSelection(TZokCustomList* Liste, std::int32_t& Ligne)
     const QPoint Coin = Liste->Client()->mapToGlobal(QPoint(Liste->x(), Liste->y()));
     const TRect Ancre = Bounds(Coin.x(), Coin.y(), Liste->width(), Liste->height());
 
+    // Given up to another window: the press that did it may come after.
+    QMetaObject::Connection Suivi;
+    if (TFicheAdministration* Fiche = FicheDe(Liste))
+        Suivi = QObject::connect(Selection, &TSrvFicheSelection::Desactivee, Fiche,
+                                 [Fiche] { Fiche->NoterSelectionDesactivee(); });
     const int Reponse = Selection->AfficherSelection(Ancre, 3, nullptr, nullptr, false, Liste->window());
-    if (Reponse != mrOk) {
-        if (TFicheAdministration* Fiche = FicheDe(Liste))
-            Fiche->NoterSelectionAbandonnee();
-    }
+    QObject::disconnect(Suivi);
     if (Choix->SelectionCount() > 0)
         Ligne = Choix->SelectedRow(1);
     return Reponse;
@@ -653,17 +671,10 @@ TFicheAdministration::~TFicheAdministration()
 {
     if (FicheAdministration == this)
         FicheAdministration = nullptr;
-    // The list goes first, its events cleared, so that nothing reaches a
-    // window half destroyed.
-    ListeDeclares->removeEventFilter(this);
-    ListeDeclares->Client()->removeEventFilter(this);
-    ListeDeclares->SurSauverPointeurs = nullptr;
-    ListeDeclares->SurAccederAuPremier = nullptr;
-    ListeDeclares->SurAvancer = nullptr;
-    ListeDeclares->SurRestaurerPointeurs = nullptr;
-    ListeDeclares->SurSelection = nullptr;
-    ListeDeclares->SurAccederInfoFantome = nullptr;
-    ListeDeclares->SurSuppression = nullptr;
+    OublierLaPressionAttendue();
+    // The list goes first, detached, so that nothing reaches a window half
+    // destroyed.
+    ListeDeclares->DetacherProprietaire(this);
     delete ListeDeclares;
     ListeDeclares = nullptr;
 }
@@ -762,40 +773,49 @@ bool TFicheAdministration::SelectionOuverte() const
     return SrvFicheSelection && SrvFicheSelection->EnAttente() && SrvFicheSelection->parentWidget() == this;
 }
 
-void TFicheAdministration::NoterSelectionAbandonnee()
+void TFicheAdministration::NoterSelectionDesactivee()
 {
-    // Given up because of a press already used up: nothing more to wait for.
-    if (std::exchange(FPressionPendantSelection, false))
-        FSelectionAbandonnee.invalidate();
-    else
-        FSelectionAbandonnee.start();
+    // Until the first input, whatever it is and wherever it goes.
+    if (!std::exchange(FPressionAttendue, true))
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+void TFicheAdministration::OublierLaPressionAttendue()
+{
+    if (std::exchange(FPressionAttendue, false))
+        QCoreApplication::instance()->removeEventFilter(this);
 }
 
 bool TFicheAdministration::eventFilter(QObject* Objet, QEvent* Evenement)
 {
-    if (Objet != ListeDeclares && Objet != ListeDeclares->Client())
+    if (Objet != ListeDeclares && Objet != ListeDeclares->Client()) {
+        // Any other input first: the press that made the pick list give up
+        // went elsewhere, or never came. Under a window manager nothing
+        // comes between the activation and that press, not even a move.
+        if (FPressionAttendue && EstUneSaisie(Objet, Evenement))
+            OublierLaPressionAttendue();
         return QDialog::eventFilter(Objet, Evenement);
+    }
     switch (Evenement->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        // The press that made the pick list give up may come after the
-        // pick list has stopped waiting (the window manager's activation
-        // first): it is used up too.
-        const bool JusteAbandonnee = FSelectionAbandonnee.isValid() &&
-                                     FSelectionAbandonnee.elapsed() < DelaiClicAbandon;
-        FSelectionAbandonnee.invalidate();
-        if (!SelectionOuverte() && !JusteAbandonnee)
+        const bool Attendue = FPressionAttendue;
+        OublierLaPressionAttendue();
+        if (!SelectionOuverte() && !Attendue)
             return false;
-        if (SelectionOuverte()) {
-            FPressionPendantSelection = true;
-            if (SrvFicheSelection->ModalResult() == mrNone)
-                SrvFicheSelection->BoutonAnnuler->click();
-        }
+        if (SelectionOuverte() && SrvFicheSelection->ModalResult() == mrNone)
+            SrvFicheSelection->BoutonAnnuler->click();
         FPressionAvalee = true;
         return true;
     }
     case QEvent::MouseMove:
+        if (!FPressionAvalee)
+            OublierLaPressionAttendue();
         return FPressionAvalee;
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        OublierLaPressionAttendue();
+        return false;
     case QEvent::MouseButtonRelease:
         return std::exchange(FPressionAvalee, false);
     default:

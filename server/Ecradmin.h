@@ -21,7 +21,6 @@
 #include "server/Pointeurs.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -64,8 +63,10 @@ public:
 
     // A press on the list while the pick list waits for the status only
     // closes the pick list: it selects nothing and arms no drag. So does the
-    // press that made the pick list give up, when it comes just after.
-    void NoterSelectionAbandonnee();
+    // press that made the pick list give up by taking the activation, when
+    // the window manager hands the activation over before the press: it is
+    // then the first input of the program after the pick list gave up.
+    void NoterSelectionDesactivee();
 
 protected:
     void keyPressEvent(QKeyEvent* Evenement) override;
@@ -73,12 +74,13 @@ protected:
 
 private:
     bool SelectionOuverte() const;
+    void OublierLaPressionAttendue();
 
     PointeursSauves<TypeUtilisateur> FPointeurs;
     bool FFermerSurEchap = true;
-    QElapsedTimer FSelectionAbandonnee;
+    // The press that made the pick list give up has not come yet.
+    bool FPressionAttendue = false;
     bool FPressionAvalee = false;
-    bool FPressionPendantSelection = false;
 };
 
 // The window while it exists.

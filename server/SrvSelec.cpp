@@ -179,15 +179,9 @@ TSrvFicheSelection::~TSrvFicheSelection()
 {
     if (SrvFicheSelection == this)
         SrvFicheSelection = nullptr;
-    // The list goes first, so that nothing it fires reaches a window half
-    // destroyed.
-    SrvListeSelection->removeEventFilter(this);
-    SrvListeSelection->SurRequeteModification = nullptr;
-    SrvListeSelection->SurModification = nullptr;
-    SrvListeSelection->SurParseur = nullptr;
-    SrvListeSelection->SurSelection = nullptr;
-    SrvListeSelection->OnClick = nullptr;
-    SrvListeSelection->OnKeyPress = nullptr;
+    // The list goes first, detached, so that nothing it fires reaches a
+    // window half destroyed.
+    SrvListeSelection->DetacherProprietaire(this);
     delete SrvListeSelection;
     SrvListeSelection = nullptr;
 }
@@ -338,10 +332,13 @@ void TSrvFicheSelection::FormResize()
 
 void TSrvFicheSelection::FormDeactivate()
 {
-    if (FModalResult == mrNone)
+    const bool Abandon = FModalResult == mrNone;
+    if (Abandon)
         SetModalResult(mrCancel);
     if (isVisible())
         hide();
+    if (Abandon)
+        emit Desactivee();
 }
 
 void TSrvFicheSelection::FormHide()

@@ -156,6 +156,11 @@ public:
     void SrvListeSelectionSurModification(TZokCustomList* Sender);
     std::int32_t SrvListeSelectionSurParseur(TZokCustomList* Sender, const QString& Chaine);
 
+signals:
+    // The pick list gave up because another window of the program took the
+    // activation (FormDeactivate answered Cancel).
+    void Desactivee();
+
 protected:
     bool eventFilter(QObject* Objet, QEvent* Evenement) override;
     void keyPressEvent(QKeyEvent* Evenement) override;

@@ -434,6 +434,25 @@ TEST_F(EditionCellule, UneExceptionPendantLaSaisieLaTermine)
     VerifierFinPropre();
 }
 
+// Enter ended the edit, and an exception comes in the same pass of the loop,
+// before the loop sees the end: the edit stays validated, its text taken,
+// with the exception's flag as well.
+TEST_F(EditionCellule, UneExceptionApresEntreeLaisseLaSaisieValidee)
+{
+    QString texte = QStringLiteral("xy");
+    const Etape entreePuisException = [](TChampsSaisieSimple* champ) {
+        Poster(champ, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QMetaObject::invokeMethod(champ, [] { throw std::runtime_error("boum"); }, Qt::QueuedConnection);
+    };
+    Pilote pilote({Taper("z"), entreePuisException});
+    EXPECT_TRUE(SaisirCellule(liste, 0, 1, 1, 20, false, false, texte));
+    EXPECT_TRUE(pilote.Termine());
+    EXPECT_EQ(EtatSaisie, SaisieValidee | SaisieException);
+    EXPECT_EQ(texte, QStringLiteral("zxy"));
+    EXPECT_EQ(Affiches, (std::vector<std::string>{"boum"}));
+    VerifierFinPropre();
+}
+
 // ---------------------------------------------------------------------------
 // Ends the Parts' loop did not foresee
 
@@ -604,6 +623,57 @@ TEST_F(EditionCellule, UneListeQuiNEstPasMontree)
         EXPECT_EQ(texte, QStringLiteral("xy"));
         VerifierFinPropre();
         cache(false);
+    }
+}
+
+// The field's window hidden, or the list, at any time during the edit: a
+// field nobody sees ends, not validated, whether it had the focus or never
+// got it (the edit was opened while another window was active).
+TEST_F(EditionCellule, UnChampQuiNeSeVoitPlusTermineLaSaisie)
+{
+    struct Cas {
+        const char* nom;
+        bool ailleurs; // another window active when the edit opens
+        bool laFenetre; // the window hidden, else the list
+    };
+    const Cas cas[] = {
+        {"the window hidden, the focus never had", true, true},
+        {"the list hidden, the focus never had", true, false},
+        {"the window hidden, the field focused", false, true},
+        {"the list hidden, the field focused", false, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QWidget sienne;
+        sienne.resize(400, 200);
+        auto* sa = new TZokDrawList(&sienne);
+        sienne.show();
+        sienne.activateWindow();
+        ASSERT_TRUE(Attendre([&] { return QApplication::activeWindow() == &sienne; }));
+        QWidget ailleurs;
+        if (c.ailleurs) {
+            ailleurs.show();
+            ailleurs.activateWindow();
+            ASSERT_TRUE(Attendre([&] { return QApplication::activeWindow() == &ailleurs; }));
+        }
+        const Etape ouvert = [&](TChampsSaisieSimple* champ) {
+            EXPECT_TRUE(SaisieEnCours());
+            EXPECT_EQ(champ->hasFocus(), !c.ailleurs);
+        };
+        const Etape cacher = [&](TChampsSaisieSimple*) {
+            if (c.laFenetre)
+                sienne.hide();
+            else
+                sa->hide();
+        };
+        Pilote pilote({ouvert, cacher});
+        QString texte = QStringLiteral("xy");
+        EXPECT_FALSE(SaisirCellule(sa, 0, 1, 1, 20, false, false, texte));
+        EXPECT_TRUE(pilote.Termine());
+        EXPECT_EQ(EtatSaisie, SaisieNonValidee);
+        EXPECT_EQ(texte, QStringLiteral("xy"));
+        EXPECT_TRUE(sa->findChildren<TChampsSaisieSimple*>().isEmpty());
+        VerifierFinPropre();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "components/Saisies.h"
 #include "components/Vclfanto.h"
 #include "support/Modale.h"
+#include "support/SourisSysteme.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,10 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -25,6 +28,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace orvane;
@@ -753,10 +757,18 @@ struct BancGlisser {
         const TRect r = liste.CellRect(col, row);
         return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
+    // Through the window system, so that a press is held for as long as Qt
+    // knows the button to be down; straight to the list for presses one
+    // mouse could not make (on two windows at once).
+    bool ParLeSysteme = true;
     void Souris(QEvent::Type type, QPoint p, Qt::MouseButtons boutons, Qt::KeyboardModifiers touches)
     {
-        QWidget* client = liste.Client();
         const Qt::MouseButton bouton = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        if (ParLeSysteme) {
+            test::SourisSysteme(liste.Client(), type, p, bouton, boutons, touches);
+            return;
+        }
+        QWidget* client = liste.Client();
         QMouseEvent evenement(type, QPointF(p), QPointF(client->mapToGlobal(p)), bouton, boutons, touches);
         QApplication::sendEvent(client, &evenement);
     }
@@ -999,6 +1011,24 @@ TEST(GlisserPourSupprimer, UnRelachementPendantLaDemandeDePermission)
     }
 }
 
+namespace {
+
+// A modal window of the owner's, open for a moment: Pendant runs once it
+// shows, and it closes 20 ms after, under a watchdog.
+void FenetreModale(const std::function<void()>& Pendant = {})
+{
+    QDialog boite;
+    QTimer::singleShot(0, &boite, [&] {
+        if (Pendant)
+            Pendant();
+        QTimer::singleShot(20, &boite, [&] { boite.accept(); });
+    });
+    const test::Garde garde("the owner's window, to close", 2000);
+    boite.exec();
+}
+
+} // namespace
+
 // The owner's handler asks through a modal window: the list's window is
 // blocked meanwhile and the release the user makes there never reaches the
 // list, so the press cannot be trusted to be still held.
@@ -1008,13 +1038,7 @@ TEST(GlisserPourSupprimer, UneFenetreModaleDansLaDemandeDePermission)
     int demandes = 0;
     banc.liste.SurRequeteSuppression = [&](TZokCustomList*, TListCoord) {
         ++demandes;
-        QDialog boite;
-        QTimer::singleShot(20, &boite, [&] { boite.accept(); });
-        QTimer::singleShot(2000, &boite, [&] {
-            ADD_FAILURE() << "the owner's window was still open";
-            boite.reject();
-        });
-        boite.exec();
+        FenetreModale();
         return true;
     };
     banc.Appuyer(banc.Centre(2, 3));
@@ -1022,6 +1046,129 @@ TEST(GlisserPourSupprimer, UneFenetreModaleDansLaDemandeDePermission)
     Attendre([] { return false; }, 50);
     EXPECT_FALSE(banc.liste.GhostDragging());
     EXPECT_EQ(Fantome, nullptr);
+}
+
+// The owner opens a modal window while the press waits for its delay, and
+// the user lets go meanwhile: Qt drops that release, aimed at a blocked
+// window. The press is over all the same: no ghost comes when the delay
+// ends, and the user's next drag deletes the row it drags, not this one.
+TEST(GlisserPourSupprimer, UneFenetreModalePendantLeDelai)
+{
+    struct Cas {
+        const char* Nom;
+        std::function<void(BancGlisser&, const std::function<void()>&)> Armer;
+    };
+    const std::vector<Cas> cas = {
+        {"OnClick", [](BancGlisser& b, const std::function<void()>& f) { b.liste.OnClick = [f](QObject*) { f(); }; }},
+        {"OnMouseDown",
+         [](BancGlisser& b, const std::function<void()>& f) {
+             b.liste.OnMouseDown = [f](QObject*, TMouseButton, TShiftState, int, int) { f(); };
+         }},
+        {"SurSelection",
+         [](BancGlisser& b, const std::function<void()>& f) { b.liste.SurSelection = [f](TZokCustomList*) { f(); }; }},
+        {"a timer", [](BancGlisser&, const std::function<void()>& f) { QTimer::singleShot(50, f); }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        BancGlisser banc;
+        const QPoint appui = banc.Centre(2, 3);
+        bool ouverte = false;
+        c.Armer(banc, [&] {
+            if (std::exchange(ouverte, true))
+                return;
+            FenetreModale([&] { banc.Relacher(appui); });
+        });
+        banc.Appuyer(appui);
+        ASSERT_TRUE(Attendre([&] { return ouverte; }));
+        Attendre([] { return false; }, 450);
+        EXPECT_TRUE(banc.demandesSuppression.empty());
+        EXPECT_FALSE(banc.liste.GhostDragging());
+        EXPECT_EQ(Fantome, nullptr);
+
+        banc.Tirer(6);
+        ASSERT_TRUE(banc.FantomeVisible());
+        banc.Relacher(QPoint(-30, 50));
+        EXPECT_EQ(banc.suppressions, (std::vector<TListCoord>{{2, 6}}));
+    }
+}
+
+namespace {
+
+// The user lets go while another widget of the list's window holds the
+// mouse: the release goes to that widget, and the focus stays on the list.
+void RelacherAilleurs(BancGlisser& b, QPoint appui)
+{
+    QWidget autre(&b.liste);
+    autre.show();
+    autre.grabMouse();
+    b.Relacher(appui);
+    autre.releaseMouse();
+    EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+    EXPECT_TRUE(b.liste.hasFocus());
+}
+
+} // namespace
+
+// Each way an armed press can end unseen ends it: the focus gone to another
+// control, the window blocked by a modal window that leaves the focus where
+// it was, the release taken by another widget (then the pointer back over
+// the list, the button up).
+TEST(GlisserPourSupprimer, UnAppuiArmeQuiSeTermineAilleurs)
+{
+    struct Cas {
+        const char* Nom;
+        std::function<void(BancGlisser&, QPoint appui)> Pendant;
+        bool Tenu; // the button still down when the delay ends
+    };
+    const std::vector<Cas> cas = {
+        {"the focus goes to another control",
+         [](BancGlisser& b, QPoint) {
+             auto* autre = new QLineEdit(&b.liste);
+             autre->show();
+             autre->setFocus();
+             ASSERT_TRUE(Attendre([&] { return !b.liste.hasFocus(); }));
+         },
+         true},
+        {"a modal window that takes no focus",
+         [](BancGlisser& b, QPoint) {
+             QWidget modale(nullptr, Qt::ToolTip);
+             modale.setWindowModality(Qt::ApplicationModal);
+             modale.setAttribute(Qt::WA_ShowWithoutActivating);
+             modale.show();
+             Attendre([] { return false; }, 20);
+             EXPECT_TRUE(b.liste.hasFocus());
+         },
+         true},
+        {"the release taken by another widget",
+         [](BancGlisser& b, QPoint appui) { RelacherAilleurs(b, appui); }, false},
+        {"then the pointer over the list, the button up",
+         [](BancGlisser& b, QPoint appui) {
+             RelacherAilleurs(b, appui);
+             test::SourisSysteme(b.liste.Client(), QEvent::MouseMove, appui + QPoint(0, 30), Qt::NoButton,
+                                 Qt::NoButton);
+         },
+         false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        BancGlisser banc;
+        const QPoint appui = banc.Centre(2, 3);
+        banc.Appuyer(appui);
+        ASSERT_EQ(banc.liste.ActionMode(), AvecSuppression);
+        c.Pendant(banc, appui);
+        Attendre([] { return false; }, 450);
+        EXPECT_EQ(QGuiApplication::mouseButtons().testFlag(Qt::LeftButton), c.Tenu);
+        EXPECT_TRUE(banc.demandesSuppression.empty());
+        EXPECT_FALSE(banc.liste.GhostDragging());
+        EXPECT_EQ(Fantome, nullptr);
+        if (c.Tenu) {
+            // Nor does a move start a drag for it.
+            banc.Bouger(appui + QPoint(0, 30));
+            EXPECT_TRUE(banc.demandesSuppression.empty());
+            banc.Relacher(QPoint(-30, 50));
+        }
+        EXPECT_TRUE(banc.suppressions.empty());
+    }
 }
 
 // One ghost for the whole program: the list whose drag loses it to another
@@ -1032,6 +1179,7 @@ TEST(GlisserPourSupprimer, UnGlisserAnnuleNeSupprimeRien)
         SCOPED_TRACE("another list's drag");
         BancGlisser a;
         BancGlisser b;
+        a.ParLeSysteme = b.ParLeSysteme = false;
         a.Tirer(3);
         ASSERT_TRUE(a.liste.GhostDragging());
         b.Tirer(4);

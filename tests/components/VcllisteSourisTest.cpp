@@ -444,6 +444,50 @@ TEST(ListeSouris, LibererLeFantomeTermineLaBulle)
     EXPECT_EQ(banc.Selection(), Lignes{2});
 }
 
+// An owner that goes detaches itself from its list first: nothing the list
+// does afterwards, input and painting included, reaches the owner's
+// handlers or its event filter.
+TEST(ListeSouris, UnProprietaireDetacheNeRecoitPlusRien)
+{
+    struct Filtre : QObject {
+        int Vus = 0;
+        bool eventFilter(QObject*, QEvent*) override
+        {
+            ++Vus;
+            return false;
+        }
+    } proprietaire;
+    BancSuppression banc;
+    ListeEntree& liste = banc.liste;
+    liste.installEventFilter(&proprietaire);
+    liste.Client()->installEventFilter(&proprietaire);
+    liste.SurSauverPointeurs = [&](TZokCustomList*) { banc.Noter("SurSauverPointeurs"); };
+    liste.OnDrawCell = [&](TZokCustomList*, std::int32_t, std::int32_t, platform::TRect&, TListZokDrawState) {
+        banc.Noter("OnDrawCell");
+    };
+    liste.OnRowCountChanged = [&](TZokCustomList*) { banc.Noter("OnRowCountChanged"); };
+    const auto agir = [&] {
+        banc.Cliquer(banc.Centre(2, 3));
+        banc.Touche(Qt::Key_Down);
+        liste.SetDataRowCount(12, 2);
+        liste.grab();
+        banc.Appuyer(banc.Centre(2, 5));
+        banc.Bouger(banc.Centre(2, 5) + QPoint(0, 10));
+        banc.Relacher(QPoint(-40, -40));
+    };
+    agir();
+    ASSERT_GT(banc.Nombre("OnDrawCell"), 0);
+    ASSERT_EQ(banc.Nombre("SurSuppression"), 1);
+    ASSERT_GT(proprietaire.Vus, 0);
+
+    banc.journal.clear();
+    proprietaire.Vus = 0;
+    liste.DetacherProprietaire(&proprietaire);
+    agir();
+    EXPECT_EQ(banc.journal, Journal{});
+    EXPECT_EQ(proprietaire.Vus, 0);
+}
+
 // A drag state left without a drag mode is no drop: nothing deleted or moved.
 TEST(ListeSouris, UnRelachementSansModeNEstPasUnDepot)
 {
@@ -641,6 +685,63 @@ TEST(ListeSouris, BulleDEnTete)
     banc.Appuyer(banc.Centre(3, 0), Qt::NoModifier, Qt::RightButton);
     EXPECT_EQ(Fantome, nullptr);
     banc.Relacher(banc.Centre(3, 0), Qt::NoModifier, Qt::RightButton);
+}
+
+// A hint and a drag of one list share its one ghost: whichever takes it
+// ends the other, ghost and state together. No release afterwards deletes
+// the row of a drag that no longer shows; the next drag deletes its own row.
+TEST(ListeSouris, LaBulleEtLeGlissementSeRelaient)
+{
+    const Qt::MouseButtons deux = Qt::LeftButton | Qt::RightButton;
+    struct Cas {
+        const char* Nom;
+        std::function<void(BancSuppression&)> Geste;
+    };
+    const Cas cas[] = {
+        {"a hint during a drag",
+         [&](BancSuppression& b) {
+             b.Appuyer(b.Centre(2, 3));
+             b.Bouger(b.Centre(2, 3) + QPoint(0, 10));
+             ASSERT_TRUE(b.liste.GhostDragging());
+             b.Souris(QEvent::MouseButtonPress, b.Centre(3, 0), Qt::RightButton, deux);
+             ASSERT_TRUE(b.liste.HintShown());
+             EXPECT_TRUE(Fantome->Bulle);
+             EXPECT_FALSE(b.liste.GhostDragging());
+             EXPECT_EQ(b.liste.ActionMode(), 0);
+             EXPECT_EQ(b.liste.DragCell(), (TListCoord{-1, -1}));
+             b.Relacher(b.Centre(3, 0), Qt::NoModifier, Qt::RightButton, Qt::LeftButton);
+             b.Relacher(QPoint(-40, -40));
+         }},
+        {"a drag during a hint",
+         [&](BancSuppression& b) {
+             b.Appuyer(b.Centre(2, 3));
+             b.Souris(QEvent::MouseButtonPress, b.Centre(3, 0), Qt::RightButton, deux);
+             ASSERT_TRUE(b.liste.HintShown());
+             b.Bouger(b.Centre(2, 3) + QPoint(0, 10), deux);
+             ASSERT_TRUE(b.liste.GhostDragging());
+             EXPECT_FALSE(Fantome->Bulle);
+             EXPECT_FALSE(b.liste.HintShown());
+             b.Relacher(b.Centre(3, 0), Qt::NoModifier, Qt::RightButton, Qt::LeftButton);
+             b.Relacher(QPoint(-40, -40));
+         }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        BancSuppression banc;
+        banc.liste.SetShowZokHint(true);
+        banc.liste.SurSuppression = [&](TZokCustomList* l) {
+            banc.Noter("SurSuppression " + Cellule(l->DragCell()));
+        };
+        c.Geste(banc);
+        EXPECT_FALSE(banc.liste.GhostDragging());
+        EXPECT_FALSE(banc.liste.HintShown());
+        EXPECT_EQ(Fantome, nullptr);
+
+        banc.Appuyer(banc.Centre(2, 6));
+        banc.Bouger(banc.Centre(2, 6) + QPoint(0, 10));
+        banc.Relacher(QPoint(-40, -40));
+        EXPECT_EQ(banc.Seulement({"SurSuppression"}), Journal{"SurSuppression 2,6"});
+    }
 }
 
 TEST(ListeSouris, PasDeBulleSurLaLigneDeCreation)

@@ -582,5 +582,49 @@ TEST_F(ParcoursTest, APressOnTheListWhileThePickListIsOpenOnlyClosesIt)
     }
 }
 
+// Only the press that made the pick list give up is used up. After Escape,
+// "Fermer" or the close box, or an activation of the administration that
+// the pointer's moves then follow, a click on the list is the list's at
+// once, however soon it comes.
+TEST_F(ParcoursTest, AClickAfterThePickListGaveUpActsAtOnce)
+{
+    struct Fin {
+        const char* Nom;
+        std::function<void()> Abandonner;
+    };
+    const Fin Fins[] = {
+        {"Escape", [&] { Touche(Selection->SrvListeSelection, Qt::Key_Escape, QStringLiteral("\x1b")); }},
+        {"Fermer", [&] { Selection->BoutonAnnuler->click(); }},
+        {"the close box", [&] { Selection->close(); }},
+        {"the administration activated, then the pointer moved",
+         [&] {
+             Fiche->activateWindow();
+             ASSERT_TRUE(Attendre([&] { return !Selection->isVisible(); }));
+             Souris(QEvent::MouseMove, Centre(ColonneNom, LigneCD), Qt::NoButton);
+         }},
+    };
+    for (const Fin& C : Fins) {
+        for (int Delai : {0, 150}) {
+            SCOPED_TRACE(std::string(C.Nom) + ", " + std::to_string(Delai) + " ms after");
+            Scenario S({
+                {"double click AB's status", [] { return true; },
+                 [&] { DoubleCliquer(Centre(ColonneStatut, LigneAB)); }},
+                {C.Nom, [&] { return SelectionPour(LigneAB); }, C.Abandonner},
+                {"a click on CD's row", [&] { return !Selection->EnAttente() && !Selection->isVisible(); },
+                 [&] {
+                     Patienter(Delai);
+                     Cliquer(Centre(ColonneNom, LigneCD));
+                 }},
+            });
+            ASSERT_TRUE(Jouer(S));
+            EXPECT_EQ(Liste()->SelectedRow(1), LigneCD - 1);
+            EXPECT_EQ(UtilisateurStockeDe("AB").Statut, StatutModification) << "the pick list gave up";
+            Cliquer(Centre(ColonneNom, LigneAB));
+            Fiche->activateWindow();
+            ASSERT_TRUE(Attendre([&] { return QGuiApplication::focusWindow() == Fiche->windowHandle(); }));
+        }
+    }
+}
+
 } // namespace
 } // namespace orvane::test
