@@ -82,6 +82,13 @@ FichierVerrouille::Resultat ResultatOuverture(int erreur)
     case ENOENT:
     case ENOTDIR:
         return FichierVerrouille::Resultat::Absent;
+    // With O_NOFOLLOW, ELOOP is the symbolic link at the end of the path;
+    // ENXIO a FIFO without reader or a socket; EISDIR a directory opened
+    // for writing.
+    case ELOOP:
+    case ENXIO:
+    case EISDIR:
+        return FichierVerrouille::Resultat::PasUnFichierOrdinaire;
     default:
         return FichierVerrouille::Resultat::Refuse;
     }
@@ -153,12 +160,14 @@ FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin
 
     // Never O_TRUNC: that would empty the file before we know whether somebody
     // else holds it. Creation truncates below, once the lock is ours.
+    // O_NONBLOCK only for the open itself: a FIFO or a device named like our
+    // file must be refused at once, not wait for a peer or a carrier.
     const bool vider = creation == Creation::Vider;
-    int drapeaux = DrapeauxOuverture(acces) | O_CLOEXEC | O_NOCTTY;
+    int drapeaux = DrapeauxOuverture(acces) | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
     if (vider)
         drapeaux |= O_CREAT;
     else if (creation == Creation::Nouveau)
-        drapeaux |= O_CREAT | O_EXCL | O_NOFOLLOW;
+        drapeaux |= O_CREAT | O_EXCL;
     const int descripteur = SansInterruption([&] { return ::open(nom.constData(), drapeaux, 0666); });
     if (descripteur < 0) {
         const int erreur = errno;
@@ -167,8 +176,17 @@ FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin
     std::unique_ptr<FichierVerrouille> fichier(new FichierVerrouille(descripteur, acces));
 
     struct stat etat {};
-    if (::fstat(descripteur, &etat) != 0 || !S_ISREG(etat.st_mode))
-        return {Resultat::Refuse, EINVAL, nullptr};
+    if (::fstat(descripteur, &etat) != 0) {
+        const int erreur = errno;
+        return {Resultat::Refuse, erreur, nullptr};
+    }
+    if (!S_ISREG(etat.st_mode))
+        return {Resultat::PasUnFichierOrdinaire, S_ISDIR(etat.st_mode) ? EISDIR : EINVAL, nullptr};
+    const int etatDescripteur = ::fcntl(descripteur, F_GETFL);
+    if (etatDescripteur < 0 || ::fcntl(descripteur, F_SETFL, etatDescripteur & ~O_NONBLOCK) != 0) {
+        const int erreur = errno;
+        return {Resultat::Refuse, erreur, nullptr};
+    }
 
     // Emptying the file needs it to ourselves, whatever share is asked for:
     // the write lock is held until the truncation is done, then exchanged

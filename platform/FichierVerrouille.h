@@ -18,7 +18,11 @@ namespace orvane::platform {
 // The share mode is an open-file-description lock (fcntl F_OFD_SETLK) over the
 // whole file, taken without waiting; see FichierVerrouille.cpp for exactly what
 // it does and does not guarantee. Opening reports whether a failure is worth
-// retrying (Occupe) or final (Absent, Refuse).
+// retrying (Occupe) or final (Absent, PasUnFichierOrdinaire, Refuse).
+//
+// Only a regular file is ever opened, and never through a symbolic link: a
+// name shared with other users must not lead our writes to some other file
+// (a link), nor hang the opening (a FIFO, a device).
 class FichierVerrouille {
 public:
     enum class Acces { Lecture, Ecriture, LectureEcriture };
@@ -31,7 +35,8 @@ public:
         Ouvert,  // the file is open and its share lock held
         Occupe,  // another opener holds a lock that conflicts with ours
         Absent,  // no such file (or a directory of its path is missing)
-        Refuse,  // access denied, not a regular file, locks unsupported, ...
+        PasUnFichierOrdinaire, // a symbolic link, a directory, a FIFO, a device, a socket
+        Refuse,  // access denied, read-only file system, locks unsupported, ...
     };
 
     enum class Origine { Debut = 0, Courante = 1, Fin = 2 };
