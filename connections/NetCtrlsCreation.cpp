@@ -36,14 +36,19 @@ TypeCreation CreerSansLien(const std::vector<std::uint8_t>& Image)
             NomFichierReseau, FichierVerrouille::Acces::LectureEcriture, FichierVerrouille::Partage::Exclusif);
         if (Creation.resultat == FichierVerrouille::Resultat::Occupe)
             continue;
-        if (Creation.resultat != FichierVerrouille::Resultat::Ouvert)
+        if (Creation.resultat != FichierVerrouille::Resultat::Ouvert) {
+            ErreurReseau = Creation.erreur;
             return Creation.erreur == EEXIST ? TypeCreation::Existante : TypeCreation::Echec;
+        }
+        errno = 0;
         if (!EcrireImage(*Creation.fichier, Image)) {
+            ErreurReseau = errno;
             Creation.fichier->SupprimerNom(NomFichierReseau);
             return TypeCreation::Echec;
         }
         return TypeCreation::Creee;
     }
+    ErreurReseau = EAGAIN;
     return TypeCreation::Echec;
 }
 
@@ -54,8 +59,10 @@ TypeCreation CreerFichierReseau()
     using platform::FichierVerrouille;
     if (FichierReseauExiste())
         return TypeCreation::Existante;
-    if (NomFichierReseau.isEmpty())
+    if (NomFichierReseau.isEmpty()) {
+        ErreurReseau = ENOENT;
         return TypeCreation::Echec;
+    }
 
     const std::vector<std::uint8_t>& Image = ImageFichierReseau();
 
@@ -68,14 +75,20 @@ TypeCreation CreerFichierReseau()
                      QLatin1Char('.') + QString::number(Essai);
         FichierVerrouille::Ouverture Creation = FichierVerrouille::CreerNouveau(
             Temporaire, FichierVerrouille::Acces::LectureEcriture, FichierVerrouille::Partage::Exclusif);
-        if (Creation.resultat == FichierVerrouille::Resultat::Ouvert)
+        if (Creation.resultat == FichierVerrouille::Resultat::Ouvert) {
             Fichier = std::move(Creation.fichier);
-        else if (Creation.erreur != EEXIST && Creation.resultat != FichierVerrouille::Resultat::Occupe)
+        } else if (Creation.erreur != EEXIST && Creation.resultat != FichierVerrouille::Resultat::Occupe) {
+            ErreurReseau = Creation.erreur;
             return TypeCreation::Echec;
+        }
     }
-    if (!Fichier)
+    if (!Fichier) {
+        ErreurReseau = EEXIST;
         return TypeCreation::Echec;
+    }
+    errno = 0;
     if (!EcrireImage(*Fichier, Image)) {
+        ErreurReseau = errno;
         Fichier->SupprimerNom(Temporaire);
         return TypeCreation::Echec;
     }
@@ -85,12 +98,14 @@ TypeCreation CreerFichierReseau()
     TypeCreation Resultat = TypeCreation::Creee;
     if (LienFichier(QFile::encodeName(Temporaire).constData(), Chemin.constData()) != 0) {
         const int Erreur = errno;
-        if (Erreur == EEXIST)
+        if (Erreur == EEXIST) {
             Resultat = TypeCreation::Existante;
-        else if (Erreur == EPERM || Erreur == ENOTSUP || Erreur == EOPNOTSUPP || Erreur == ENOSYS)
+        } else if (Erreur == EPERM || Erreur == ENOTSUP || Erreur == EOPNOTSUPP || Erreur == ENOSYS) {
             Resultat = CreerSansLien(Image);
-        else
+        } else {
+            ErreurReseau = Erreur;
             Resultat = TypeCreation::Echec;
+        }
     }
     Fichier->SupprimerNom(Temporaire);
     Fichier.reset();

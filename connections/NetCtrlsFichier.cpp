@@ -162,8 +162,11 @@ using namespace reseau;
 
 bool FichierReseauExiste()
 {
+    // The name itself, not what a link there points to: a link, dangling or
+    // not, is a name taken, which the opening then refuses; it is neither a
+    // missing file nor a place to create one through.
     struct stat Etat {};
-    return !NomFichierReseau.isEmpty() && ::stat(QFile::encodeName(NomFichierReseau).constData(), &Etat) == 0;
+    return !NomFichierReseau.isEmpty() && ::lstat(QFile::encodeName(NomFichierReseau).constData(), &Etat) == 0;
 }
 
 bool OuvrirFichierReseau(bool Attendre)

@@ -208,6 +208,10 @@ QString TexteConfirmationSuppression(const QString& Libelle);
 QString TexteCodeConnecte(const QString& Libelle);
 QString TexteFichierIntrouvable(const QString& Chemin);
 QString TexteFichierOccupe(const QString& Chemin);
-QString TexteEcritureEchouee(const QString& Chemin);
+// Why the window does not open, for a control file at Chemin that failed as
+// Echec (Cause: see CauseEchecReseau): missing, held by another program,
+// or what else is wrong with it.
+QString TexteFichierInaccessible(TypeEchecReseau Echec, const QString& Chemin, const QString& Cause);
+QString TexteEcritureEchouee(const QString& Chemin, const QString& Cause);
 
 } // namespace orvane

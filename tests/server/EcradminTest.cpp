@@ -108,6 +108,38 @@ TEST(ReglesAdministration, FieldsAsTheFileKeepsThem)
     }
 }
 
+// Why the window does not open or its changes were lost, each with the
+// control file's path and the cause: only a file held by another program is
+// worth trying again.
+TEST(ReglesAdministration, FileTexts)
+{
+    const QString F = QStringLiteral("/srv/Orvane.Aut");
+    const QString Fin = QStringLiteral(" L'administration des utilisateurs ne peut pas s'ouvrir.");
+    struct Cas {
+        TypeEchecReseau Echec;
+        QString Cause;
+        QString Attendu;
+    };
+    const Cas Table[] = {
+        {TypeEchecReseau::Absent, {}, TexteFichierIntrouvable(F)},
+        {TypeEchecReseau::Occupe, {},
+         "Le fichier de contrôle /srv/Orvane.Aut est occupé par un autre programme : l'administration des "
+         "utilisateurs ne peut pas s'ouvrir. Réessayez dans un moment."},
+        {TypeEchecReseau::Ecriture, "Read-only file system",
+         "Le fichier de contrôle « /srv/Orvane.Aut » ne peut pas être écrit : Read-only file system." + Fin},
+        {TypeEchecReseau::Lecture, "Input/output error",
+         "Le fichier de contrôle « /srv/Orvane.Aut » ne peut pas être lu : Input/output error." + Fin},
+        {TypeEchecReseau::PasUnFichier, "c'est un lien symbolique",
+         "Le fichier de contrôle « /srv/Orvane.Aut » n'est pas un fichier ordinaire : c'est un lien symbolique." +
+             Fin},
+    };
+    for (const Cas& C : Table)
+        EXPECT_EQ(TexteFichierInaccessible(C.Echec, F, C.Cause), C.Attendu) << static_cast<int>(C.Echec);
+    EXPECT_EQ(TexteEcritureEchouee(F, "File too large"),
+              QString("Les comptes n'ont pas pu être enregistrés dans le fichier de contrôle /srv/Orvane.Aut (File "
+                      "too large) : les modifications de cette administration des utilisateurs sont perdues."));
+}
+
 TEST(ReglesAdministration, CellTexts)
 {
     TypeUtilisateur U = Utilisateur("ab", "Dupont", 2, "secret");
