@@ -168,6 +168,7 @@ bool InitialiserReseau(const QString& Repertoire, const QString& NomFichier)
 
 bool DemarrerServeur()
 {
+    NettoyerCreationsAbandonnees();
     // Twice at most: a file that another server creates between our look
     // and our creation is then loaded like any existing file.
     for (int Essai = 0; Essai < 2; ++Essai) {

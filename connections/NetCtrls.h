@@ -208,6 +208,13 @@ enum class TypeCreation {
 // it waits until it is whole; a creation that fails removes what it made.
 TypeCreation CreerFichierReseau();
 
+// Removes what creations that died midway left beside the control file:
+// the regular files named after it with ".creation.<pid>.<n>" whose process
+// no longer runs and that nobody holds (a creation holds its file to the
+// end, whichever machine of the share it runs on). Never follows a link;
+// this process's own are left alone.
+void NettoyerCreationsAbandonnees();
+
 // The hard link that gives the new file its name; tests put a failing one
 // in its place to stand for a file system without hard links.
 using TypeLien = int (*)(const char* Existant, const char* Nouveau);

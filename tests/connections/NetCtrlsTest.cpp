@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/TableInd.h"
@@ -458,6 +459,52 @@ TEST_F(ReseauTest, ACreationThatFailsRemovesTheFileItMadeAndOnlyThat)
             EXPECT_EQ(Lire(), C.Reste);
         }
     }
+}
+
+// A creation killed midway leaves its temporary file: the next start-up
+// removes it, and only it.
+TEST_F(ReseauTest, StartUpRemovesWhatDeadCreationsLeftAndNothingElse)
+{
+    // A process that has ended.
+    const pid_t Mort = ::fork();
+    ASSERT_GE(Mort, 0);
+    if (Mort == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(Mort, nullptr, 0), Mort);
+    const QString Dm = QString::number(Mort);
+
+    const QString Repertoire = Dossier.path() + "/";
+    const QString Cible = Repertoire + "cible.dat";
+    ASSERT_TRUE(test::EcrireFichier(Cible, "cible"));
+    const QStringList Retires = {"Orvane.Aut.creation." + Dm + ".0", "Orvane.Aut.creation." + Dm + ".17"};
+    const QStringList Gardes = {
+        "Orvane.Aut.creation." + QString::number(::getpid()) + ".0", // ours
+        "Orvane.Aut.creation." + QString::number(::getppid()) + ".0", // alive
+        "Orvane.Aut.creation." + Dm + ".x",
+        "Orvane.Aut.creation." + Dm,
+        "Orvane.Aut.creation." + Dm + ".1.2",
+        "Orvane.Aut.creation.-" + Dm + ".3",
+        "Autre.Aut.creation." + Dm + ".0",
+        "Orvane.Aut.creation." + Dm + ".5", // held: a creation at work on another machine
+    };
+    for (const QString& Nom : Retires + Gardes)
+        ASSERT_TRUE(test::EcrireFichier(Repertoire + Nom, "image"));
+    const QString Lien = "Orvane.Aut.creation." + Dm + ".8";
+    ASSERT_TRUE(QFile::link(Cible, Repertoire + Lien));
+    const QString Sous = "Orvane.Aut.creation." + Dm + ".9";
+    ASSERT_TRUE(QDir(Repertoire).mkdir(Sous));
+    auto Tenu = FichierVerrouille::Ouvrir(Repertoire + Gardes.last(), FichierVerrouille::Acces::LectureEcriture,
+                                          FichierVerrouille::Partage::Exclusif);
+    ASSERT_EQ(Tenu.resultat, FichierVerrouille::Resultat::Ouvert);
+
+    ASSERT_TRUE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+    for (const QString& Nom : Retires)
+        EXPECT_FALSE(QFileInfo::exists(Repertoire + Nom)) << Nom.toStdString();
+    for (const QString& Nom : Gardes + QStringList{Lien, Sous})
+        EXPECT_TRUE(QFileInfo(Repertoire + Nom).isSymLink() || QFileInfo::exists(Repertoire + Nom))
+            << Nom.toStdString();
+    EXPECT_EQ(test::LireFichier(Cible), "cible");
+    EXPECT_EQ(Lire(), ImagePremierDemarrage());
 }
 
 // ---------------------------------------------------------------------------
