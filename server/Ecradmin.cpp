@@ -341,13 +341,17 @@ void StockerNom(TypeUtilisateur& Utilisateur, const QString& Nom)
     StockerTexte(Utilisateur.Nom, Nom);
 }
 
-void StockerMotDePasse(TypeUtilisateur& Utilisateur, const QString& MotDePasse)
+bool StockerMotDePasse(TypeUtilisateur& Utilisateur, const QString& MotDePasse)
 {
-    const QByteArray Octets = AnsiDepuisTexte(MajusculesAscii(MotDePasse)).left(LongueurMotDePasse);
+    const std::optional<QByteArray> Exact = AnsiExact(MajusculesAscii(MotDePasse));
+    if (!Exact)
+        return false;
+    const QByteArray Octets = Exact->left(LongueurMotDePasse);
     TypeTexteSecret Texte{};
     std::memcpy(Texte.data(), Octets.constData(), static_cast<std::size_t>(Octets.size()));
     CoderSecret(Texte, Utilisateur.MotDePasse);
     Texte.fill(0);
+    return true;
 }
 
 QString MotDePasseEnClair(const TypeUtilisateur& Utilisateur)
@@ -615,7 +619,10 @@ void EditerMotDePasse(TZokCustomList* Sender, std::int32_t ACol, std::int32_t AR
         Pas = 0;
         return;
     }
-    StockerMotDePasse(UtilisateurEdite, Texte);
+    if (!StockerMotDePasse(UtilisateurEdite, Texte)) {
+        Pas = 0;
+        return;
+    }
     TypeUtilisateur Utilisateur = UtilisateurStocke(Numero);
     Utilisateur.MotDePasse = UtilisateurEdite.MotDePasse;
     Enregistrer(Sender, Numero, Utilisateur, Pas);

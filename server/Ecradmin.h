@@ -173,7 +173,9 @@ QString MajusculesAscii(const QString& Texte);
 // field's capacity, the password upper-cased and enciphered.
 void StockerCode(TypeUtilisateur& Utilisateur, const QString& Code);
 void StockerNom(TypeUtilisateur& Utilisateur, const QString& Nom);
-void StockerMotDePasse(TypeUtilisateur& Utilisateur, const QString& MotDePasse);
+// A password with a character that Windows-1252 has no place for could
+// never be typed at a login: it is refused, and the user left as it was.
+bool StockerMotDePasse(TypeUtilisateur& Utilisateur, const QString& MotDePasse);
 QString MotDePasseEnClair(const TypeUtilisateur& Utilisateur);
 
 // What the cells of a user show; ACol beyond the four columns shows nothing.

@@ -102,9 +102,18 @@ TEST(ReglesAdministration, FieldsAsTheFileKeepsThem)
         {"été", "\xE9T\xE9"},
     };
     for (const Cas& C : Table) {
-        StockerMotDePasse(U, QString::fromUtf8(C.Tape));
+        EXPECT_TRUE(StockerMotDePasse(U, QString::fromUtf8(C.Tape)));
         EXPECT_EQ(TexteClair(U.MotDePasse), C.Stocke) << C.Tape;
         EXPECT_EQ(MotDePasseEnClair(U), TexteDepuisAnsi(C.Stocke)) << C.Tape;
+    }
+
+    // Whoever calls, a password that could never be typed at a login is
+    // refused and the user keeps the one it had.
+    const TypeUtilisateur Avant = U;
+    for (const QString& Tape :
+         {QStringLiteral("\u03A9mega"), QStringLiteral("ab\u20ACc\u4E2D"), QString(QChar(0xD800))}) {
+        EXPECT_FALSE(StockerMotDePasse(U, Tape)) << Tape.toStdString();
+        EXPECT_TRUE(MemesOctets(&U, &Avant, sizeof U)) << Tape.toStdString();
     }
 }
 
@@ -549,6 +558,8 @@ TEST_F(EditionTest, Password)
          "chut", nullptr},
         {"upper-cased, ASCII letters only", LigneAB, false, ReponseSaisie{true, SaisieValidee, "écrit9"}, 1, true,
          "AB", "\xE9" "CRIT9", "", nullptr},
+        {"never a character that cannot be typed", LigneCD, false, ReponseSaisie{true, SaisieValidee, "\u03A9mega"},
+         0, true, "CD", "chut", "chut", nullptr},
         {"Escape", LigneCD, false, ReponseSaisie{false, SaisieNonValidee, ""}, 1, false, "CD", "chut", "chut",
          nullptr},
         {"exception", LigneCD, false, ReponseSaisie{false, SaisieException, ""}, 0, true, "CD", "chut", "chut",
