@@ -6,6 +6,7 @@
 namespace orvane {
 
 std::int32_t StatutFlux = 0;
+int ErreurFlux = 0;
 
 namespace {
 
@@ -53,6 +54,7 @@ Ouverture OuvertureDuMode(std::int32_t Mode)
 FichierVerrouille::Resultat Ranger(FichierVerrouille::Ouverture ouverture, std::int32_t Mode,
                                    std::int32_t TailleRecord, TypeFlux& Flux)
 {
+    ErreurFlux = ouverture.erreur;
     if (ouverture.resultat != FichierVerrouille::Resultat::Ouvert) {
         StatutFlux = 1;
         return ouverture.resultat;
@@ -95,6 +97,7 @@ void CreerFlux(const QString& Nom, std::int32_t Mode, std::int32_t TailleRecord,
         FichierVerrouille::Creer(Nom, FichierVerrouille::Acces::LectureEcriture, FichierVerrouille::Partage::Exclusif);
     if (creation.resultat != FichierVerrouille::Resultat::Ouvert) {
         StatutFlux = 1;
+        ErreurFlux = creation.erreur;
         return;
     }
     creation.fichier.reset();

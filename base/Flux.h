@@ -39,6 +39,10 @@ struct TypeFlux {
 
 // 0: the last open or create succeeded, or the last close ran; 1: it failed.
 extern std::int32_t StatutFlux;
+// The system's error number of the last open or create that failed (what
+// the operator must be told: read-only file system, permission denied, ...);
+// 0 after one that succeeded.
+extern int ErreurFlux;
 
 // Opens the existing file Nom; never creates it. Flux must hold no stream.
 void OuvrirFlux(const QString& Nom, std::int32_t Mode, std::int32_t TailleRecord, TypeFlux& Flux);

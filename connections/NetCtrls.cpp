@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -137,6 +138,7 @@ bool LancerReseau(bool ServeurActif, const QString& Repertoire, const QString& N
                   const QString& MotDePasse)
 {
     EchecReseau = TypeEchecReseau::Aucun;
+    ErreurReseau = 0;
     ModeServeur = ServeurActif;
     RegistrerSortie();
     InitUtilisateurs(MotDePasse);
@@ -166,6 +168,7 @@ bool InitialiserReseau(const QString& Repertoire, const QString& NomFichier)
 
 bool DemarrerServeur()
 {
+    NettoyerCreationsAbandonnees();
     // Twice at most: a file that another server creates between our look
     // and our creation is then loaded like any existing file.
     for (int Essai = 0; Essai < 2; ++Essai) {
@@ -178,24 +181,23 @@ bool DemarrerServeur()
                 return false;
             // A clean header: format words and counts, the reserved bytes zero.
             std::memset(&Entete, 0, sizeof Entete);
-            if (!Transaction.Terminer(true)) {
-                EchecReseau = TypeEchecReseau::Installation;
-                return false;
-            }
-            return true;
+            return Transaction.Terminer(true);
         }
         std::memset(&Entete, 0, sizeof Entete);
         switch (CreerFichierReseau()) {
         case TypeCreation::Creee:
             return true;
         case TypeCreation::Echec:
-            EchecReseau = TypeEchecReseau::Installation;
+            EchecReseau = TypeEchecReseau::Creation;
             return false;
         case TypeCreation::Existante:
             break;
         }
     }
-    EchecReseau = TypeEchecReseau::Installation;
+    // A file that comes and goes under our feet: somebody else is at work
+    // on the name.
+    EchecReseau = TypeEchecReseau::Creation;
+    ErreurReseau = EEXIST;
     return false;
 }
 
@@ -217,6 +219,7 @@ void ReinitialiserReseau()
     AttenteFichierReseau = AttenteMaximaleFlux;
     LienFichier = ::link;
     EchecReseau = TypeEchecReseau::Aucun;
+    ErreurReseau = 0;
     SurDisque = {};
     NiveauAccesReseau = 0;
     TimerReseau = nullptr;

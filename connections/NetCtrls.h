@@ -183,6 +183,8 @@ using TypeProcedure = void (*)();
 // Called before every write-back; holds PreparerEntete from the start.
 extern TypeProcedure SurEcrireEntete;
 
+// Whether the name is taken, by a file or by anything else (a symbolic
+// link, even a dangling one, included).
 bool FichierReseauExiste();
 
 // How long an open waits while another program holds the file.
@@ -196,7 +198,7 @@ bool OuvrirFichierReseau(bool Attendre);
 enum class TypeCreation {
     Creee,     // the file now exists with its initial image; nothing is left open
     Existante, // a file is already there: it was not touched
-    Echec,     // the file could not be created
+    Echec,     // the file could not be created; ErreurReseau says why
 };
 
 // Creates an absent file with its whole initial image (Entete, then the
@@ -208,6 +210,13 @@ enum class TypeCreation {
 // and held locked from before its first byte, so a workstation that finds
 // it waits until it is whole; a creation that fails removes what it made.
 TypeCreation CreerFichierReseau();
+
+// Removes what creations that died midway left beside the control file:
+// the regular files named after it with ".creation.<pid>.<n>" whose process
+// no longer runs and that nobody holds (a creation holds its file to the
+// end, whichever machine of the share it runs on). Never follows a link;
+// this process's own are left alone.
+void NettoyerCreationsAbandonnees();
 
 // The hard link that gives the new file its name; tests put a failing one
 // in its place to stand for a file system without hard links.
@@ -255,14 +264,44 @@ extern TZokTimer* TimerReseau;
 extern ChaineCourte<3> CodeSauve;
 extern TypeDateHeure IdentSauve;
 
-// Why the last start-up or the last opening of a transaction failed.
+// Why the last start-up, the last opening of a transaction or the last
+// write-back failed.
 enum class TypeEchecReseau {
     Aucun,
-    Installation, // no machine ident, or the file cannot be created, opened, read or written
-    Endommage,    // its header announces users of which not one whole record is there
+    Installation, // no machine ident
+    Absent,       // there is no control file
     Occupe,       // another program held it for longer than an open waits
+    PasUnFichier, // its name is no regular file: a symbolic link, a directory, a FIFO, a device
+    Creation,     // it could not be created
+    Ecriture,     // it cannot be written: neither opened for writing nor written back
+    Lecture,      // it cannot be read
+    TropCourt,    // too short for a header (only the start-up writes such a file anew)
+    Endommage,    // its header announces users of which not one whole record is there
 };
 extern TypeEchecReseau EchecReseau;
+// The system's error number (errno) behind EchecReseau; 0 when it gave none.
+extern int ErreurReseau;
+
+// What an opening of the control file that ended as Resultat, with the
+// system's Erreur, comes to: a file that cannot be opened for writing
+// (read-only file system, permission) is told apart from one that cannot be
+// opened at all.
+TypeEchecReseau EchecOuverture(platform::FichierVerrouille::Resultat Resultat, int Erreur);
+
+// Why, in the operator's words: for a name that is no regular file, what it
+// is instead (read from the name itself, never through a link); otherwise
+// the system's text for Erreur; empty when nothing more is known or the
+// kind says it all (held, damaged, too short).
+QString CauseEchecReseau(TypeEchecReseau Echec, int Erreur, const QString& Chemin);
+
+// One sentence that names the control file at Chemin and says what is wrong
+// with it, followed by Cause when there is one; empty for Aucun and for
+// Installation, which are not the file's doing.
+QString TexteEchecFichier(TypeEchecReseau Echec, const QString& Chemin, const QString& Cause);
+
+// The sentence above for the last failure (EchecReseau, ErreurReseau) of
+// the control file NomFichierReseau.
+QString TexteEchecReseau();
 
 // Begins a transaction; at level 0 opens and reloads the file. Returns whether
 // the file is open: false when it is missing, stayed held, or could not be

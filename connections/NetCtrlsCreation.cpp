@@ -3,13 +3,17 @@
 #include "connections/NetCtrls.h"
 #include "connections/NetCtrlsInterne.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -44,27 +48,84 @@ TypeCreation CreerSansLien(const std::vector<std::uint8_t>& Image)
             NomFichierReseau, FichierVerrouille::Acces::LectureEcriture, FichierVerrouille::Partage::Exclusif);
         if (Creation.resultat == FichierVerrouille::Resultat::Occupe)
             continue;
-        if (Creation.resultat != FichierVerrouille::Resultat::Ouvert)
+        if (Creation.resultat != FichierVerrouille::Resultat::Ouvert) {
+            ErreurReseau = Creation.erreur;
             return Creation.erreur == EEXIST ? TypeCreation::Existante : TypeCreation::Echec;
+        }
+        errno = 0;
         if (!EcrireImage(*Creation.fichier, Image)) {
+            ErreurReseau = errno;
             Creation.fichier->SupprimerNom(NomFichierReseau);
             return TypeCreation::Echec;
         }
         OublierJournal();
         return TypeCreation::Creee;
     }
+    ErreurReseau = EAGAIN;
     return TypeCreation::Echec;
 }
 
+// The process number of a name "<prefix><pid>.<n>", or 0 when the name is
+// not exactly that.
+pid_t ProcessusDuNom(const QString& Nom, const QString& Prefixe)
+{
+    if (!Nom.startsWith(Prefixe))
+        return 0;
+    const QStringList Parties = Nom.mid(Prefixe.size()).split(QLatin1Char('.'));
+    if (Parties.size() != 2)
+        return 0;
+    for (const QString& Partie : Parties) {
+        if (Partie.isEmpty() || Partie.size() > 10)
+            return 0;
+        for (const QChar C : Partie)
+            if (C < QLatin1Char('0') || C > QLatin1Char('9'))
+                return 0;
+    }
+    const qlonglong Numero = Parties[0].toLongLong();
+    return Numero > 0 && Numero <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(Numero) : 0;
+}
+
 } // namespace
+
+void NettoyerCreationsAbandonnees()
+{
+    using platform::FichierVerrouille;
+    if (NomFichierReseau.isEmpty())
+        return;
+    const QFileInfo Fichier(NomFichierReseau);
+    const QString Prefixe = Fichier.fileName() + QStringLiteral(".creation.");
+    const QDir Repertoire = Fichier.absoluteDir();
+    const QStringList Noms =
+        Repertoire.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& Nom : Noms) {
+        const pid_t Processus = ProcessusDuNom(Nom, Prefixe);
+        if (Processus == 0 || Processus == ::getpid())
+            continue;
+        const QString Chemin = Repertoire.filePath(Nom);
+        struct stat Etat {};
+        if (::lstat(QFile::encodeName(Chemin).constData(), &Etat) != 0 || !S_ISREG(Etat.st_mode))
+            continue;
+        if (::kill(Processus, 0) == 0 || errno != ESRCH)
+            continue;
+        // The number may be a process of another machine of the share, at
+        // work on it right now: its creation holds the file locked.
+        FichierVerrouille::Ouverture Ouverture =
+            FichierVerrouille::Ouvrir(Chemin, FichierVerrouille::Acces::LectureEcriture,
+                                      FichierVerrouille::Partage::Exclusif);
+        if (Ouverture.resultat == FichierVerrouille::Resultat::Ouvert)
+            Ouverture.fichier->SupprimerNom(Chemin);
+    }
+}
 
 TypeCreation CreerFichierReseau()
 {
     using platform::FichierVerrouille;
     if (FichierReseauExiste())
         return TypeCreation::Existante;
-    if (NomFichierReseau.isEmpty())
+    if (NomFichierReseau.isEmpty()) {
+        ErreurReseau = ENOENT;
         return TypeCreation::Echec;
+    }
 
     const std::vector<std::uint8_t>& Image = ImageFichierReseau();
 
@@ -77,14 +138,20 @@ TypeCreation CreerFichierReseau()
                      QLatin1Char('.') + QString::number(Essai);
         FichierVerrouille::Ouverture Creation = FichierVerrouille::CreerNouveau(
             Temporaire, FichierVerrouille::Acces::LectureEcriture, FichierVerrouille::Partage::Exclusif);
-        if (Creation.resultat == FichierVerrouille::Resultat::Ouvert)
+        if (Creation.resultat == FichierVerrouille::Resultat::Ouvert) {
             Fichier = std::move(Creation.fichier);
-        else if (Creation.erreur != EEXIST && Creation.resultat != FichierVerrouille::Resultat::Occupe)
+        } else if (Creation.erreur != EEXIST && Creation.resultat != FichierVerrouille::Resultat::Occupe) {
+            ErreurReseau = Creation.erreur;
             return TypeCreation::Echec;
+        }
     }
-    if (!Fichier)
+    if (!Fichier) {
+        ErreurReseau = EEXIST;
         return TypeCreation::Echec;
+    }
+    errno = 0;
     if (!EcrireImage(*Fichier, Image)) {
+        ErreurReseau = errno;
         Fichier->SupprimerNom(Temporaire);
         return TypeCreation::Echec;
     }
@@ -94,12 +161,14 @@ TypeCreation CreerFichierReseau()
     TypeCreation Resultat = TypeCreation::Creee;
     if (LienFichier(QFile::encodeName(Temporaire).constData(), Chemin.constData()) != 0) {
         const int Erreur = errno;
-        if (Erreur == EEXIST)
+        if (Erreur == EEXIST) {
             Resultat = TypeCreation::Existante;
-        else if (Erreur == EPERM || Erreur == ENOTSUP || Erreur == EOPNOTSUPP || Erreur == ENOSYS)
+        } else if (Erreur == EPERM || Erreur == ENOTSUP || Erreur == EOPNOTSUPP || Erreur == ENOSYS) {
             Resultat = CreerSansLien(Image);
-        else
+        } else {
+            ErreurReseau = Erreur;
             Resultat = TypeCreation::Echec;
+        }
     } else {
         // The new name's file is still held by our lock on the temporary.
         OublierJournal();

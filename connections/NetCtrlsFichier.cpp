@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -200,7 +201,10 @@ TypeLecture LireFichier()
     // A write-back stopped half way is undone before anyone reads it; one
     // that cannot be undone leaves nothing worth reading.
     if (RejouerJournal(Fichier) == TypeReprise::Echec)
-        return TypeLecture::Echec;
+        return TypeLecture::Reprise;
+    // Looking for a journal that is not there leaves ENOENT behind, which
+    // a read stopped short without an error of its own must not pass on.
+    errno = 0;
 
     // What the file holds is its size on disk, which nobody changes while we
     // hold the lock; a read that brings back less than that was cut short.
@@ -251,8 +255,11 @@ using namespace reseau;
 
 bool FichierReseauExiste()
 {
+    // The name itself, not what a link there points to: a link, dangling or
+    // not, is a name taken, which the opening then refuses; it is neither a
+    // missing file nor a place to create one through.
     struct stat Etat {};
-    return !NomFichierReseau.isEmpty() && ::stat(QFile::encodeName(NomFichierReseau).constData(), &Etat) == 0;
+    return !NomFichierReseau.isEmpty() && ::lstat(QFile::encodeName(NomFichierReseau).constData(), &Etat) == 0;
 }
 
 bool OuvrirFichierReseau(bool Attendre)
@@ -287,8 +294,12 @@ bool EcrireFichierReseau()
         // The old file comes back at once, so that this transaction's
         // failure leaves it as it was; when even that fails, the journal
         // stays for the next opening.
-        if (Journal)
+        if (Journal) {
+            // The cause told is the write's, not what the playback met.
+            const int Erreur = errno;
             RejouerJournal(Fichier);
+            errno = Erreur;
+        }
         return false;
     }
     TypeEntete Nouvelle;

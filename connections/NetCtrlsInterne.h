@@ -78,6 +78,7 @@ enum class TypeLecture {
     TropCourt, // shorter than a header: no record in it
     Endommage, // users announced, not one of them whole
     Echec,     // the file could not be read as far as it goes
+    Reprise,   // a journal left behind could not be played back over it
 };
 TypeLecture LireFichier();
 

@@ -186,7 +186,9 @@ bool EcrireJournal(FichierVerrouille& Fichier, std::int64_t TailleNouvelle)
     if (Journal.Ecrire(Contenu.data(), Taille) != Taille || !Journal.Synchroniser() || !FlushRepertoire()) {
         // Had the journal been whole, playing it back would only write the
         // file's own bytes again.
+        const int Erreur = errno;
         Journal.SupprimerNom(NomJournal());
+        errno = Erreur;
         return false;
     }
     JournalOuvert() = std::move(Creation.fichier);
@@ -221,7 +223,7 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
         return TypeReprise::Aucune;
     if (Ouverture.resultat != FichierVerrouille::Resultat::Ouvert) {
         // Put there under our feet as a link or something else than a file.
-        if (Ouverture.erreur == ELOOP || Ouverture.erreur == EINVAL) {
+        if (Ouverture.resultat == FichierVerrouille::Resultat::PasUnFichierOrdinaire) {
             platform::SupprimerFichier(Nom);
             return TypeReprise::Aucune;
         }

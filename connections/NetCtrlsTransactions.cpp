@@ -4,6 +4,8 @@
 #include "connections/NetCtrls.h"
 #include "connections/NetCtrlsInterne.h"
 
+#include <cerrno>
+
 #include "base/TableInd.h"
 #include "components/VCLTimer.h"
 #include "connections/Netuser.h"
@@ -46,20 +48,30 @@ bool Debuter(bool Attendre, bool NeufSiTropCourt)
             TimerReseau->SuspendreTimer();
         const platform::FichierVerrouille::Resultat Ouverture = OuvrirFichier(Attendre);
         TypeLecture Lecture = TypeLecture::Echec;
+        int Erreur = Ouverture == platform::FichierVerrouille::Resultat::Absent ? ENOENT : ErreurFlux;
         if (Ouverture == platform::FichierVerrouille::Resultat::Ouvert) {
             SauverCles();
+            errno = 0;
             Lecture = LireFichier();
+            Erreur = errno;
             if (Lecture == TypeLecture::Lu)
                 RestaurerCles();
         }
         const bool Neuf = NeufSiTropCourt && Lecture == TypeLecture::TropCourt;
         if (Lecture != TypeLecture::Lu && !Neuf) {
-            if (Ouverture == platform::FichierVerrouille::Resultat::Occupe)
-                EchecReseau = TypeEchecReseau::Occupe;
-            else if (Lecture == TypeLecture::Endommage)
-                EchecReseau = TypeEchecReseau::Endommage;
-            else
-                EchecReseau = TypeEchecReseau::Installation;
+            EchecReseau = EchecOuverture(Ouverture, Erreur);
+            if (Ouverture == platform::FichierVerrouille::Resultat::Ouvert) {
+                switch (Lecture) {
+                case TypeLecture::Endommage: EchecReseau = TypeEchecReseau::Endommage; break;
+                case TypeLecture::TropCourt: EchecReseau = TypeEchecReseau::TropCourt; break;
+                // Putting the old bytes back is a write.
+                case TypeLecture::Reprise: EchecReseau = TypeEchecReseau::Ecriture; break;
+                default: EchecReseau = TypeEchecReseau::Lecture; break;
+                }
+                if (EchecReseau == TypeEchecReseau::Endommage || EchecReseau == TypeEchecReseau::TropCourt)
+                    Erreur = 0;
+            }
+            ErreurReseau = Erreur;
             if (EstTransactionOuverte())
                 FermerFichierReseau();
             if (TimerReseau)
@@ -69,6 +81,7 @@ bool Debuter(bool Attendre, bool NeufSiTropCourt)
         if (Neuf)
             SurDisque = {SurDisque.Taille, 0, 0};
         EchecReseau = TypeEchecReseau::Aucun;
+        ErreurReseau = 0;
     }
     ++NiveauAccesReseau;
     return true;
@@ -89,7 +102,12 @@ bool FinAccesReseau(bool Ecrire)
     if (NiveauAccesReseau == 1) {
         if (Ecrire) {
             SauverCles();
+            errno = 0;
             Reussi = EcrireFichierReseau();
+            if (!Reussi) {
+                ErreurReseau = errno;
+                EchecReseau = TypeEchecReseau::Ecriture;
+            }
             RestaurerCles();
         }
         FermerFichierReseau();

@@ -9,6 +9,9 @@
 #include "base/Comparai.h"
 #include "base/Registre.h"
 #include "base/TableInd.h"
+#include "components/VCLDialogue.h"
+#include "platform/Application.h"
+#include "platform/Ruche.h"
 
 namespace orvane {
 
@@ -21,6 +24,41 @@ QString MotDePasseInitial()
 }
 
 } // namespace
+
+std::optional<QByteArray> AnsiExact(const QString& Texte)
+{
+    QStringEncoder Encodeur("windows-1252");
+    if (!Encodeur.isValid()) {
+        for (const QChar C : Texte)
+            if (C.unicode() > 0xFF)
+                return std::nullopt;
+        return Texte.toLatin1();
+    }
+    QByteArray Octets = Encodeur(Texte);
+    // One byte for each character: a lone surrogate gives nothing at all,
+    // with no error raised.
+    if (Encodeur.hasError() || Octets.size() != Texte.size())
+        return std::nullopt;
+    return Octets;
+}
+
+QString RaisonMotDePasseInutilisable(const QString& MotDePasse)
+{
+    const QString Compte = MotDePasse.left(LongueurMotDePasseDefaut);
+    if (Compte.isEmpty())
+        return QStringLiteral("il est vide");
+    const auto Code = [](QChar C) {
+        return QStringLiteral("U+%1").arg(C.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    };
+    for (const QChar C : Compte) {
+        if (C.category() == QChar::Other_Control)
+            return QStringLiteral("il contient le caractère de contrôle ") + Code(C);
+        if (!AnsiExact(QString(C)))
+            return QStringLiteral("il contient le caractère ") + Code(C) +
+                   QStringLiteral(", que le fichier de contrôle ne peut pas garder");
+    }
+    return {};
+}
 
 void* TableUtilisateurs = nullptr;
 void* TableConnexions = nullptr;
@@ -35,6 +73,11 @@ constexpr std::int32_t IndexCode = 1;
 constexpr std::int32_t IndexStatut = 2;
 constexpr std::int32_t IndexIdent = 1;
 constexpr std::int32_t IndexCodeConnexion = 2;
+
+void Signaler(const QString& Texte)
+{
+    platform::MessageSurErreurStandard(NomApplication, Texte);
+}
 
 // Adds the records of Lecture that pass Garder, in file order, with the
 // table's bulk path. The records are handed over in place when every one is
@@ -91,29 +134,14 @@ void AjouterAdministrateur()
     Admin.Code.Affecter("QRV");
     Admin.Statut = StatutModification;
     TypeTexteSecret Texte{};
-    const QByteArray Octets = AnsiDepuisTexte(MotDePasseDefaut).left(12);
+    // Whoever put it there, a password nobody can type, or none at all,
+    // never becomes the administrator's.
+    const QString MotDePasse =
+        RaisonMotDePasseInutilisable(MotDePasseDefaut).isEmpty() ? MotDePasseDefaut : MotDePasseInitial();
+    const QByteArray Octets = AnsiDepuisTexte(MotDePasse).left(LongueurMotDePasseDefaut);
     std::memcpy(Texte.data(), Octets.constData(), static_cast<std::size_t>(Octets.size()));
     CoderSecret(Texte, Admin.MotDePasse);
     AjouterRecord(TableUtilisateurs);
-}
-
-// The typed text in the control file's character set, or nothing when one
-// of its characters has no place there.
-std::optional<QByteArray> AnsiExact(const QString& Texte)
-{
-    QStringEncoder Encodeur("windows-1252");
-    if (!Encodeur.isValid()) {
-        for (const QChar C : Texte)
-            if (C.unicode() > 0xFF)
-                return std::nullopt;
-        return Texte.toLatin1();
-    }
-    QByteArray Octets = Encodeur(Texte);
-    // One byte for each character: a lone surrogate gives nothing at all,
-    // with no error raised.
-    if (Encodeur.hasError() || Octets.size() != Texte.size())
-        return std::nullopt;
-    return Octets;
 }
 
 std::string_view Vue(const QByteArray& Octets)
@@ -212,7 +240,14 @@ void EcrireConnexions(std::vector<std::uint8_t>& Image)
 
 void InitUtilisateurs(const QString& MotDePasse)
 {
-    MotDePasseDefaut = MotDePasse;
+    const QString Raison = RaisonMotDePasseInutilisable(MotDePasse);
+    if (Raison.isEmpty()) {
+        MotDePasseDefaut = MotDePasse;
+    } else {
+        Signaler(QStringLiteral("Le mot de passe par défaut de l'administrateur est ignoré : ") + Raison +
+                 QStringLiteral(" ; le mot de passe d'origine est utilisé."));
+        MotDePasseDefaut = MotDePasseInitial();
+    }
     LectureReseau Rien;
     LireUtilisateurs(Rien, 0);
 }
@@ -220,13 +255,45 @@ void InitUtilisateurs(const QString& MotDePasse)
 QString LireMotDePasseDefaut()
 {
     const QString Nom = QStringLiteral("MotDePasseDefaut");
-    QString Valeur;
-    if (ObjetRegistre) {
-        ObjetRegistre->LireValeurMachine(CleProduit, Nom, Valeur);
-        if (Valeur.isEmpty())
-            ObjetRegistre->LireValeurUtilisateur(CleProduit, Nom, Valeur);
+    if (!ObjetRegistre)
+        return MotDePasseInitial();
+    for (const platform::Racine Racine : {platform::Racine::Machine, platform::Racine::Utilisateur}) {
+        QString Valeur;
+        ObjetRegistre->LireValeur(Racine, Nom, CleProduit, Valeur);
+        const QString Reglage = QStringLiteral("Le réglage ") + Nom + QStringLiteral(" de « ") +
+                                platform::Ruche::Emplacement(Racine) + QStringLiteral(" »");
+        QString Raison;
+        if (!Valeur.isEmpty()) {
+            Raison = RaisonMotDePasseInutilisable(Valeur);
+            if (Raison.isEmpty())
+                return Valeur;
+        } else if (ObjetRegistre->Erreur) {
+            // The registry object tells an absent value from nothing else:
+            // the store says whether there was one that could not be read.
+            QString Brute;
+            switch (platform::Ruche::Lire(Racine, CleProduit, Nom, Brute)) {
+            case platform::Ruche::Resultat::Ok:
+                Raison = QStringLiteral("il a 255 caractères ou plus");
+                break;
+            case platform::Ruche::Resultat::PasUneChaine:
+                Raison = QStringLiteral("sa valeur n'est pas un texte");
+                break;
+            case platform::Ruche::Resultat::RucheIllisible:
+                // As for every setting, the user's file is read instead.
+                Signaler(Reglage + QStringLiteral(" n'a pas pu être lu : ce fichier de réglages est illisible "
+                                                  "(droits, ou texte qui n'est pas de l'UTF-8 valide)."));
+                continue;
+            default:
+                continue;
+            }
+        } else {
+            continue;
+        }
+        Signaler(Reglage + QStringLiteral(" est ignoré : ") + Raison +
+                 QStringLiteral(" ; le mot de passe d'origine de l'administrateur est utilisé."));
+        return MotDePasseInitial();
     }
-    return Valeur.isEmpty() ? MotDePasseInitial() : Valeur;
+    return MotDePasseInitial();
 }
 
 TypeVerificationConnexion VerifierConnexion(const QString& Code, const QString& MotDePasse)

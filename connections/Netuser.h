@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,7 @@ extern void* TableConnexions;
 // The password the administrator account receives when it is made; only its
 // first 12 characters count.
 extern QString MotDePasseDefaut;
+inline constexpr qsizetype LongueurMotDePasseDefaut = 12;
 
 // Workstation side: the user connected here, whether this workstation holds
 // a connection, and the state requested then granted (3 at the start).
@@ -73,13 +75,28 @@ void LireConnexions(LectureReseau& Lecture, std::uint32_t M);
 void EcrireUtilisateurs(std::vector<std::uint8_t>& Image);
 void EcrireConnexions(std::vector<std::uint8_t>& Image);
 
+// The text in the control file's character set (Windows-1252), one byte for
+// each character; nothing when one of its characters has no place there.
+std::optional<QByteArray> AnsiExact(const QString& Texte);
+
+// Why MotDePasse cannot be the administrator's first password, in the
+// operator's words: empty, or a control character or a character that
+// Windows-1252 has no place for among the 12 that count (nobody could type
+// it at a login); empty when it can.
+QString RaisonMotDePasseInutilisable(const QString& MotDePasse);
+
 // Stores the administrator's default password and leaves the user table
-// holding the administrator alone.
+// holding the administrator alone. A password that cannot be the
+// administrator's is told on standard error and "mulag" is stored instead.
 void InitUtilisateurs(const QString& MotDePasse);
 
 // The setting of the administrator's default password: the string value
 // "MotDePasseDefaut" under the product's key, read under the machine root
-// then the user's; "mulag" when neither holds a value.
+// then the user's; "mulag" when neither holds a value. A value that cannot
+// be used (see RaisonMotDePasseInutilisable; 255 characters or more; not a
+// text) is told on standard error, naming the key and why, and gives
+// "mulag"; so is a settings file that cannot be read, and the user's is then
+// read instead.
 QString LireMotDePasseDefaut();
 
 // Back to the state at program start (tests).

@@ -82,6 +82,13 @@ FichierVerrouille::Resultat ResultatOuverture(int erreur)
     case ENOENT:
     case ENOTDIR:
         return FichierVerrouille::Resultat::Absent;
+    // With O_NOFOLLOW, ELOOP is the symbolic link at the end of the path;
+    // ENXIO a FIFO without reader or a socket; EISDIR a directory opened
+    // for writing.
+    case ELOOP:
+    case ENXIO:
+    case EISDIR:
+        return FichierVerrouille::Resultat::PasUnFichierOrdinaire;
     default:
         return FichierVerrouille::Resultat::Refuse;
     }
@@ -146,6 +153,34 @@ FichierVerrouille::Ouverture FichierVerrouille::CreerNouveau(const QString& chem
     return OuvrirAvec(chemin, acces, partage, Creation::Nouveau);
 }
 
+FichierVerrouille::Ouverture FichierVerrouille::OuvrirFichierOrdinaire(const QByteArray& nom, int drapeaux,
+                                                                       Acces acces)
+{
+    // O_NONBLOCK only for the open itself: a FIFO or a device named like our
+    // file must be refused at once, not wait for a peer or a carrier.
+    const int descripteur = SansInterruption([&] {
+        return ::open(nom.constData(), drapeaux | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
+    });
+    if (descripteur < 0) {
+        const int erreur = errno;
+        return {ResultatOuverture(erreur), erreur, nullptr};
+    }
+    std::unique_ptr<FichierVerrouille> fichier(new FichierVerrouille(descripteur, acces));
+    struct stat etat {};
+    if (::fstat(descripteur, &etat) != 0) {
+        const int erreur = errno;
+        return {Resultat::Refuse, erreur, nullptr};
+    }
+    if (!S_ISREG(etat.st_mode))
+        return {Resultat::PasUnFichierOrdinaire, S_ISDIR(etat.st_mode) ? EISDIR : EINVAL, nullptr};
+    const int etatDescripteur = ::fcntl(descripteur, F_GETFL);
+    if (etatDescripteur < 0 || ::fcntl(descripteur, F_SETFL, etatDescripteur & ~O_NONBLOCK) != 0) {
+        const int erreur = errno;
+        return {Resultat::Refuse, erreur, nullptr};
+    }
+    return {Resultat::Ouvert, 0, std::move(fichier)};
+}
+
 FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin, Acces acces, Partage partage,
                                                            Creation creation)
 {
@@ -158,21 +193,16 @@ FichierVerrouille::Ouverture FichierVerrouille::OuvrirAvec(const QString& chemin
     // Never O_TRUNC: that would empty the file before we know whether somebody
     // else holds it. Creation truncates below, once the lock is ours.
     const bool vider = creation == Creation::Vider;
-    int drapeaux = DrapeauxOuverture(acces) | O_CLOEXEC | O_NOCTTY;
+    int drapeaux = DrapeauxOuverture(acces);
     if (vider)
         drapeaux |= O_CREAT;
     else if (creation == Creation::Nouveau)
-        drapeaux |= O_CREAT | O_EXCL | O_NOFOLLOW;
-    const int descripteur = SansInterruption([&] { return ::open(nom.constData(), drapeaux, 0666); });
-    if (descripteur < 0) {
-        const int erreur = errno;
-        return {ResultatOuverture(erreur), erreur, nullptr};
-    }
-    std::unique_ptr<FichierVerrouille> fichier(new FichierVerrouille(descripteur, acces));
-
-    struct stat etat {};
-    if (::fstat(descripteur, &etat) != 0 || !S_ISREG(etat.st_mode))
-        return {Resultat::Refuse, EINVAL, nullptr};
+        drapeaux |= O_CREAT | O_EXCL;
+    Ouverture ouverture = OuvrirFichierOrdinaire(nom, drapeaux, acces);
+    if (ouverture.resultat != Resultat::Ouvert)
+        return ouverture;
+    std::unique_ptr<FichierVerrouille> fichier = std::move(ouverture.fichier);
+    const int descripteur = fichier->descripteur_;
 
     // Emptying the file needs it to ourselves, whatever share is asked for:
     // the write lock is held until the truncation is done, then exchanged
@@ -289,17 +319,7 @@ FichierVerrouille::Ouverture FichierVerrouille::OuvrirSansVerrou(const QString& 
     const QByteArray nom = QFile::encodeName(chemin);
     if (nom.isEmpty())
         return {Resultat::Absent, ENOENT, nullptr};
-    const int descripteur = SansInterruption(
-        [&] { return ::open(nom.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
-    if (descripteur < 0) {
-        const int erreur = errno;
-        return {ResultatOuverture(erreur), erreur, nullptr};
-    }
-    std::unique_ptr<FichierVerrouille> fichier(new FichierVerrouille(descripteur, Acces::Lecture));
-    struct stat etat {};
-    if (::fstat(descripteur, &etat) != 0 || !S_ISREG(etat.st_mode))
-        return {Resultat::Refuse, EINVAL, nullptr};
-    return {Resultat::Ouvert, 0, std::move(fichier)};
+    return OuvrirFichierOrdinaire(nom, O_RDONLY, Acces::Lecture);
 }
 
 bool SupprimerFichier(const QString& chemin)

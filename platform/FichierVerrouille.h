@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <QByteArray>
 #include <QString>
 
 namespace orvane::platform {
@@ -18,7 +19,11 @@ namespace orvane::platform {
 // The share mode is an open-file-description lock (fcntl F_OFD_SETLK) over the
 // whole file, taken without waiting; see FichierVerrouille.cpp for exactly what
 // it does and does not guarantee. Opening reports whether a failure is worth
-// retrying (Occupe) or final (Absent, Refuse).
+// retrying (Occupe) or final (Absent, PasUnFichierOrdinaire, Refuse).
+//
+// Only a regular file is ever opened, and never through a symbolic link: a
+// name shared with other users must not lead our writes to some other file
+// (a link), nor hang the opening (a FIFO, a device).
 class FichierVerrouille {
 public:
     enum class Acces { Lecture, Ecriture, LectureEcriture };
@@ -31,7 +36,8 @@ public:
         Ouvert,  // the file is open and its share lock held
         Occupe,  // another opener holds a lock that conflicts with ours
         Absent,  // no such file (or a directory of its path is missing)
-        Refuse,  // access denied, not a regular file, locks unsupported, ...
+        PasUnFichierOrdinaire, // a symbolic link, a directory, a FIFO, a device, a socket
+        Refuse,  // access denied, read-only file system, locks unsupported, ...
     };
 
     enum class Origine { Debut = 0, Courante = 1, Fin = 2 };
@@ -82,7 +88,7 @@ public:
     // Opens an existing file for reading without a share lock of its own,
     // for a file that only the holder of another file's lock reads (a
     // journal beside it). Never through a symbolic link and never waiting on
-    // a pipe: anything but a regular file is Refuse.
+    // a pipe: anything but a regular file is PasUnFichierOrdinaire.
     static Ouverture OuvrirSansVerrou(const QString& chemin);
 
     // Waits until what was written is on stable storage (fsync); false when
@@ -96,6 +102,9 @@ private:
 
     FichierVerrouille(int descripteur, Acces acces) : descripteur_(descripteur), acces_(acces) {}
     static Ouverture OuvrirAvec(const QString& chemin, Acces acces, Partage partage, Creation creation);
+    // open() with drapeaux, never through a symbolic link nor waiting on a
+    // FIFO or a device, and only for a regular file; no lock taken.
+    static Ouverture OuvrirFichierOrdinaire(const QByteArray& nom, int drapeaux, Acces acces);
 
     int descripteur_;
     Acces acces_;

@@ -5,6 +5,7 @@
 #include "components/VCLDialogue.h"
 #include "components/VCLTimer.h"
 #include "connections/NetCtrls.h"
+#include "platform/Application.h"
 #include "connections/Netuser.h"
 #include "server/Controles.h"
 #include "server/Ecradmin.h"
@@ -245,8 +246,24 @@ void TEcranAccueil::FormDestroy()
 
 void TEcranAccueil::LeTimerTimer()
 {
-    TraiterConnexions();
+    // Inside a transaction the pass does not run: that is no failure.
+    const bool Passage = NiveauAccesReseau == 0;
+    const bool Reussi = TraiterConnexions();
+    if (Passage) {
+        if (const std::optional<QString> Ligne = FSuiviPassages.Noter(Reussi, TexteEchecReseau()))
+            MessageSurErreurStandard(NomApplication, *Ligne);
+    }
     RafraichirConnectes(2);
+}
+
+std::optional<QString> SuiviPassages::Noter(bool Reussi, const QString& Echec)
+{
+    if (Reussi == !FEnEchec)
+        return std::nullopt;
+    FEnEchec = !Reussi;
+    if (Reussi)
+        return QStringLiteral("Les demandes de connexion sont de nouveau traitées.");
+    return QStringLiteral("Les demandes de connexion ne sont plus traitées. ") + Echec;
 }
 
 void TEcranAccueil::Quitter1Click()

@@ -20,6 +20,20 @@ namespace orvane {
 class TPanel;
 class TZokTimer;
 
+// What standard error learns of the server's passes, so that a server run
+// headless does not fail in silence: one line when passes start failing,
+// with what is wrong with the control file, and one when a pass succeeds
+// again; nothing for each pass.
+class SuiviPassages {
+public:
+    // The line to write after a pass that ran, Reussi or not (Echec: the
+    // sentence of what is wrong); none when nothing changed.
+    std::optional<QString> Noter(bool Reussi, const QString& Echec);
+
+private:
+    bool FEnEchec = false;
+};
+
 // The server's main window: every record of the connection table (requests,
 // admissions and refusals alike) with its user, workstation, mode and time
 // connected. Its timer drives the server pass every 8000 ms and refreshes
@@ -80,6 +94,7 @@ protected:
 
 private:
     PointeursSauves<TypeConnexion> FPointeurs;
+    SuiviPassages FSuiviPassages;
 };
 
 // The main window while it exists.

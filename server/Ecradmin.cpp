@@ -359,13 +359,17 @@ void StockerNom(TypeUtilisateur& Utilisateur, const QString& Nom)
     StockerTexte(Utilisateur.Nom, Nom);
 }
 
-void StockerMotDePasse(TypeUtilisateur& Utilisateur, const QString& MotDePasse)
+bool StockerMotDePasse(TypeUtilisateur& Utilisateur, const QString& MotDePasse)
 {
-    const QByteArray Octets = AnsiDepuisTexte(MajusculesAscii(MotDePasse)).left(LongueurMotDePasse);
+    const std::optional<QByteArray> Exact = AnsiExact(MajusculesAscii(MotDePasse));
+    if (!Exact)
+        return false;
+    const QByteArray Octets = Exact->left(LongueurMotDePasse);
     TypeTexteSecret Texte{};
     std::memcpy(Texte.data(), Octets.constData(), static_cast<std::size_t>(Octets.size()));
     CoderSecret(Texte, Utilisateur.MotDePasse);
     Texte.fill(0);
+    return true;
 }
 
 QString MotDePasseEnClair(const TypeUtilisateur& Utilisateur)
@@ -444,14 +448,30 @@ QString TexteFichierIntrouvable(const QString& Chemin)
 QString TexteFichierOccupe(const QString& Chemin)
 {
     return QStringLiteral("Le fichier de contrôle ") + Chemin +
-           QStringLiteral(" est occupé par un autre programme ou illisible : l'administration des utilisateurs "
-                          "ne peut pas s'ouvrir. Réessayez dans un moment.");
+           QStringLiteral(" est occupé par un autre programme : l'administration des utilisateurs ne peut pas "
+                          "s'ouvrir. Réessayez dans un moment.");
 }
 
-QString TexteEcritureEchouee(const QString& Chemin)
+QString TexteFichierInaccessible(TypeEchecReseau Echec, const QString& Chemin, const QString& Cause)
 {
-    return QStringLiteral("Les comptes n'ont pas pu être enregistrés dans le fichier de contrôle ") + Chemin +
-           QStringLiteral(" : les modifications de cette administration des utilisateurs sont perdues.");
+    switch (Echec) {
+    case TypeEchecReseau::Absent:
+        return TexteFichierIntrouvable(Chemin);
+    case TypeEchecReseau::Occupe:
+        return TexteFichierOccupe(Chemin);
+    default:
+        // Waiting will not mend these: no "try again".
+        return TexteEchecFichier(Echec, Chemin, Cause) +
+               QStringLiteral(" L'administration des utilisateurs ne peut pas s'ouvrir.");
+    }
+}
+
+QString TexteEcritureEchouee(const QString& Chemin, const QString& Cause)
+{
+    QString Texte = QStringLiteral("Les comptes n'ont pas pu être enregistrés dans le fichier de contrôle ") + Chemin;
+    if (!Cause.isEmpty())
+        Texte += QStringLiteral(" (") + Cause + QLatin1Char(')');
+    return Texte + QStringLiteral(" : les modifications de cette administration des utilisateurs sont perdues.");
 }
 
 TypeSaisieCellule RemplacerSaisieCellule(TypeSaisieCellule Saisie)
@@ -617,7 +637,10 @@ void EditerMotDePasse(TZokCustomList* Sender, std::int32_t ACol, std::int32_t AR
         Pas = 0;
         return;
     }
-    StockerMotDePasse(UtilisateurEdite, Texte);
+    if (!StockerMotDePasse(UtilisateurEdite, Texte)) {
+        Pas = 0;
+        return;
+    }
     TypeUtilisateur Utilisateur = UtilisateurStocke(Numero);
     Utilisateur.MotDePasse = UtilisateurEdite.MotDePasse;
     Enregistrer(Sender, Numero, Utilisateur, Pas);
@@ -865,8 +888,8 @@ void AdministrerUtilisateurs()
         // Changes made on tables that are not the file's would be lost
         // without a word at the end: the window does not open.
         Fiche.reset();
-        Alerte(FichierReseauExiste() ? TexteFichierOccupe(NomFichierReseau)
-                                     : TexteFichierIntrouvable(NomFichierReseau));
+        Alerte(TexteFichierInaccessible(EchecReseau, NomFichierReseau,
+                                        CauseEchecReseau(EchecReseau, ErreurReseau, NomFichierReseau)));
         AllerAuRecord(TableUtilisateurs, Administrateur);
         return;
     }
@@ -875,7 +898,7 @@ void AdministrerUtilisateurs()
     const bool Ecrit = Transaction.Terminer(true);
     Fiche.reset();
     if (!Ecrit)
-        Alerte(TexteEcritureEchouee(NomFichierReseau));
+        Alerte(TexteEcritureEchouee(NomFichierReseau, CauseEchecReseau(EchecReseau, ErreurReseau, NomFichierReseau)));
     AllerAuRecord(TableUtilisateurs, Administrateur);
 }
 

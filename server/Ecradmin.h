@@ -174,7 +174,9 @@ QString MajusculesAscii(const QString& Texte);
 // field's capacity, the password upper-cased and enciphered.
 void StockerCode(TypeUtilisateur& Utilisateur, const QString& Code);
 void StockerNom(TypeUtilisateur& Utilisateur, const QString& Nom);
-void StockerMotDePasse(TypeUtilisateur& Utilisateur, const QString& MotDePasse);
+// A password with a character that Windows-1252 has no place for could
+// never be typed at a login: it is refused, and the user left as it was.
+bool StockerMotDePasse(TypeUtilisateur& Utilisateur, const QString& MotDePasse);
 QString MotDePasseEnClair(const TypeUtilisateur& Utilisateur);
 
 // What the cells of a user show; ACol beyond the four columns shows nothing.
@@ -209,6 +211,10 @@ QString TexteConfirmationSuppression(const QString& Libelle);
 QString TexteCodeConnecte(const QString& Libelle);
 QString TexteFichierIntrouvable(const QString& Chemin);
 QString TexteFichierOccupe(const QString& Chemin);
-QString TexteEcritureEchouee(const QString& Chemin);
+// Why the window does not open, for a control file at Chemin that failed as
+// Echec (Cause: see CauseEchecReseau): missing, held by another program,
+// or what else is wrong with it.
+QString TexteFichierInaccessible(TypeEchecReseau Echec, const QString& Chemin, const QString& Cause);
+QString TexteEcritureEchouee(const QString& Chemin, const QString& Cause);
 
 } // namespace orvane

@@ -11,30 +11,34 @@
 #include "server/Identites.h"
 #include "server/SrvSelec.h"
 
-#include <QDir>
 #include <QEventLoop>
 
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 
 namespace orvane {
 
 QString RepertoireServeur;
 
-QString MessageEchecReseau(TypeEchecReseau Echec, const QString& FichierControle)
+QString MessageEchecReseau(TypeEchecReseau Echec, const QString& FichierControle, const QString& Cause)
 {
-    const QString Fichier = QStringLiteral("Le fichier de contrôle « ") + QDir::toNativeSeparators(FichierControle) +
-                            QStringLiteral(" »");
-    switch (Echec) {
-    case TypeEchecReseau::Endommage:
-        return Fichier + QStringLiteral(" est endommagé : son en-tête annonce plus d'enregistrements qu'il n'en "
-                                        "contient.");
-    case TypeEchecReseau::Occupe:
-        return Fichier + QStringLiteral(" est occupé par un autre programme.");
-    case TypeEchecReseau::Aucun:
-    case TypeEchecReseau::Installation:
-        break;
-    }
-    return QStringLiteral("Orvane n'est pas installé correctement !");
+    const QString Fichier = TexteEchecFichier(Echec, FichierControle, Cause);
+    if (Echec == TypeEchecReseau::Endommage || Echec == TypeEchecReseau::Occupe)
+        return Fichier;
+    const QString Installation = QStringLiteral("Orvane n'est pas installé correctement !");
+    return Fichier.isEmpty() ? Installation : Installation + QLatin1Char('\n') + Fichier;
+}
+
+void PreparerProcessus()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const auto Vide = [](const char* Variable) {
+        const char* Valeur = std::getenv(Variable);
+        return Valeur == nullptr || *Valeur == '\0';
+    };
+    if (Vide("DISPLAY") && Vide("WAYLAND_DISPLAY") && Vide("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 QString RepertoireDeLExecutable(const QString& CheminExecutable)
@@ -58,13 +62,13 @@ int ServirCommeSeuleCopie(const QString& CheminExecutable)
     RepertoireServeur = RepertoireDeLExecutable(CheminExecutable);
 
     if (!LancerReseau(true, RepertoireServeur, QString::fromLatin1(NomFichierControle), LireMotDePasseDefaut())) {
-        const QString Message = MessageEchecReseau(EchecReseau, NomFichierReseau);
-        // The run ends after this message: nobody to answer it means
-        // nothing to wait for.
+        const QString Message = MessageEchecReseau(EchecReseau, NomFichierReseau,
+                                                   CauseEchecReseau(EchecReseau, ErreurReseau, NomFichierReseau));
+        // Standard error keeps it for whoever started the server; the run
+        // ends after it: nobody to answer the box means nothing to wait for.
+        platform::MessageSurErreurStandard(NomApplication, Message);
         if (platform::OperateurPresent())
             AfficherMessage(true, Message, QString(), tmAlerte, {bmOK});
-        else
-            platform::MessageSurErreurStandard(NomApplication, Message);
         return SortieEchecReseau;
     }
 

@@ -23,8 +23,17 @@ inline constexpr int SortieEchecReseau = 1;
 
 // What the operator is told when the network layer cannot start: the
 // control file (its path given) damaged or held by another program, or, for
-// every other cause, the program not installed correctly.
-QString MessageEchecReseau(TypeEchecReseau Echec, const QString& FichierControle);
+// every other cause, the program not installed correctly, with on the next
+// line what is wrong with the control file and why (Cause, see
+// CauseEchecReseau) when the failure is the file's.
+QString MessageEchecReseau(TypeEchecReseau Echec, const QString& FichierControle, const QString& Cause);
+
+// The process as the server needs it, before the application object
+// exists: a write past a file-size limit fails (EFBIG) and is reported like
+// any other failure, instead of killing the server midway; with no display
+// to draw on (neither DISPLAY nor WAYLAND_DISPLAY) and no platform asked
+// for (QT_QPA_PLATFORM), the server runs headless instead of aborting.
+void PreparerProcessus();
 
 // The directory part of an executable's path, without its closing
 // separator: "/opt/orvane/ServeurOrvane" gives "/opt/orvane", an executable
@@ -40,9 +49,9 @@ int ExecuterProgramme(const QString& CheminExecutable);
 // The run of the one copy: names the program, installs the server's
 // identity, prepares the registry key and the network layer, then runs the
 // main window until it closes (SortieNormale), or tells the operator that
-// the network layer cannot start (SortieEchecReseau). Where nobody can
-// answer a box that message goes to standard error alone and the run ends
-// at once.
+// the network layer cannot start (SortieEchecReseau). That message goes to
+// standard error too; where nobody can answer a box it goes there alone and
+// the run ends at once.
 int ServirCommeSeuleCopie(const QString& CheminExecutable);
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@ using namespace std::chrono_literals;
 using orvane::AttenteMaximaleFlux;
 using orvane::CreerFlux;
 using orvane::EcrireFlux;
+using orvane::ErreurFlux;
 using orvane::FermerFlux;
 using orvane::LireFlux;
 using orvane::OuvrirFlux;
@@ -166,15 +168,24 @@ TEST_F(FluxTest, WaitingSleepsBetweenTries)
     EXPECT_LT(utilise, 250ms);
 }
 
-TEST_F(FluxTest, ARefusedOpeningIsNotWaitedFor)
+TEST_F(FluxTest, ARefusedOpeningIsNotWaitedForAndKeepsItsCause)
 {
     TypeFlux flux;
     QElapsedTimer chrono;
     chrono.start();
     EXPECT_EQ(OuvrirFluxAttente(dossier_.path(), ModeReseau, 1, true, flux),
-              orvane::platform::FichierVerrouille::Resultat::Refuse);
+              orvane::platform::FichierVerrouille::Resultat::PasUnFichierOrdinaire);
     EXPECT_EQ(StatutFlux, 1);
+    EXPECT_EQ(ErreurFlux, EISDIR);
     EXPECT_LT(chrono.elapsed(), 1000);
+
+    OuvrirFlux(Fichier("contenu"), ModeReseau, 1, flux);
+    EXPECT_EQ(StatutFlux, 0);
+    EXPECT_EQ(ErreurFlux, 0);
+    FermerFlux(flux);
+    CreerFlux(dossier_.filePath("absent/f.dat"), ModeReseau, 1, flux);
+    EXPECT_EQ(StatutFlux, 1);
+    EXPECT_EQ(ErreurFlux, ENOENT);
 }
 
 // Within one program, two openings exclude each other as two programs do.

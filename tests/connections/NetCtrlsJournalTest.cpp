@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -484,6 +485,10 @@ TEST_F(JournalTest, AWriteBackThatFailsAtAnyCallLeavesTheOldFileOrTheNewOne)
                     if (S.Journal && !Ecrit) {
                         EXPECT_EQ(Lire(), S.Avant);
                         EXPECT_FALSE(QFileInfo::exists(Journal()));
+                        // The operator is told the write's cause, not what
+                        // putting the old file back met on its way.
+                        EXPECT_EQ(EchecReseau, TypeEchecReseau::Ecriture);
+                        EXPECT_EQ(ErreurReseau, P.Erreur) << std::strerror(ErreurReseau);
                     }
                 } else {
                     // While the disk still fails, an opening either fails or

@@ -1,9 +1,13 @@
 #include "AideReseau.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -11,6 +15,8 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/TableInd.h"
@@ -144,7 +150,8 @@ TEST_F(ReseauTest, RestartCleansADirtyFileAndKeepsItsLength)
 TEST_F(ReseauTest, StartFailsWhenTheFileCannotBeCreated)
 {
     EXPECT_FALSE(LancerReseau(true, Dossier.filePath("absent/sous"), "Orvane.Aut", "mulag"));
-    EXPECT_EQ(EchecReseau, TypeEchecReseau::Installation);
+    EXPECT_EQ(EchecReseau, TypeEchecReseau::Creation);
+    EXPECT_EQ(ErreurReseau, ENOENT);
     EXPECT_FALSE(QFile::exists(Dossier.filePath("absent")));
 }
 
@@ -224,7 +231,8 @@ TEST_F(ReseauTest, AReadCutShortIsAFailedReadAndTheFileStaysUntouched)
 
         Restant = Coupure;
         EXPECT_FALSE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
-        EXPECT_EQ(EchecReseau, TypeEchecReseau::Installation);
+        EXPECT_EQ(EchecReseau, TypeEchecReseau::Lecture);
+        EXPECT_EQ(ErreurReseau, 0);
         EXPECT_EQ(Lire(), Octets);
 
         ServeurSurFichier();
@@ -254,6 +262,53 @@ TEST_F(ReseauTest, StartFailsWhenTheFileStaysLocked)
     AttenteFichierReseau = std::chrono::milliseconds(200);
     EXPECT_FALSE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
     EXPECT_EQ(EchecReseau, TypeEchecReseau::Occupe);
+}
+
+// A name shared with anyone who can write the directory must not lead the
+// start-up to some other file, nor hang it: anything but a regular file is
+// refused at once, said for what it is, and left as it was.
+TEST_F(ReseauTest, AControlFileThatIsNoRegularFileIsRefusedAtOnceAndLeftAlone)
+{
+    const QString Cible = Dossier.filePath("cible.dat");
+    const QByteArray Octets = ImagePremierDemarrage();
+    struct Cas {
+        const char* Nom;
+        std::function<void()> Preparer;
+        const char* Nature;
+    };
+    const Cas Tous[] = {
+        {"a link to a control file", [&] {
+             ASSERT_TRUE(test::EcrireFichier(Cible, Octets));
+             ASSERT_TRUE(QFile::link(Cible, Chemin));
+         }, "c'est un lien symbolique"},
+        {"a dangling link", [&] { ASSERT_TRUE(QFile::link(Cible, Chemin)); }, "c'est un lien symbolique"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(Chemin).constData(), 0600), 0); },
+         "c'est un tube nommé (FIFO)"},
+        {"a directory", [&] { ASSERT_TRUE(QDir(Dossier.path()).mkdir("Orvane.Aut")); }, "c'est un répertoire"},
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        ReinitialiserReseau();
+        HorlogeReseau = [] { return HeureTest; };
+        QFile::remove(Chemin);
+        QDir(Chemin).removeRecursively();
+        QFile::remove(Cible);
+        C.Preparer();
+        const bool Cibler = QFileInfo(Cible).exists();
+
+        QElapsedTimer Chrono;
+        Chrono.start();
+        EXPECT_FALSE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+        EXPECT_LT(Chrono.elapsed(), 2000) << "refused at once";
+        EXPECT_EQ(EchecReseau, TypeEchecReseau::PasUnFichier);
+        EXPECT_EQ(CauseEchecReseau(EchecReseau, ErreurReseau, NomFichierReseau), QString::fromUtf8(C.Nature));
+        EXPECT_EQ(NiveauAccesReseau, 0);
+        if (Cibler) {
+            EXPECT_EQ(test::LireFichier(Cible), Octets);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(Cible)) << "nothing is created through a link";
+        }
+    }
 }
 
 TEST_F(ReseauTest, StartWritesTheVersionHookIntoTheDisplayedIdentity)
@@ -338,13 +393,14 @@ TEST_F(ReseauTest, ACreationThatFailsRemovesTheFileItMadeAndOnlyThat)
         bool SansLien;
         Panne Quoi;
         QByteArray Reste; // what the directory then holds at the file's name
+        int Erreur;       // the system's reason the operator is told
     };
     const Cas Tous[] = {
-        {"no links, write cut short", true, Panne::EcritureCoupee, {}},
-        {"no links, flush fails", true, Panne::Synchronisation, {}},
-        {"no links, another program's file put in its place", true, Panne::Remplace, "autre"},
-        {"temporary file, write cut short", false, Panne::EcritureCoupee, {}},
-        {"temporary file, flush fails", false, Panne::Synchronisation, {}},
+        {"no links, write cut short", true, Panne::EcritureCoupee, {}, ENOSPC},
+        {"no links, flush fails", true, Panne::Synchronisation, {}, EIO},
+        {"no links, another program's file put in its place", true, Panne::Remplace, "autre", ENOSPC},
+        {"temporary file, write cut short", false, Panne::EcritureCoupee, {}, ENOSPC},
+        {"temporary file, flush fails", false, Panne::Synchronisation, {}, EIO},
     };
     static Panne Quoi;
     static bool SansLien;
@@ -394,7 +450,8 @@ TEST_F(ReseauTest, ACreationThatFailsRemovesTheFileItMadeAndOnlyThat)
             LienFichier = LienRefuse;
 
         EXPECT_FALSE(LancerReseau(true, Repertoire, "Orvane.Aut", "mulag"));
-        EXPECT_EQ(EchecReseau, TypeEchecReseau::Installation);
+        EXPECT_EQ(EchecReseau, TypeEchecReseau::Creation);
+        EXPECT_EQ(ErreurReseau, C.Erreur);
         QStringList Restent = QDir(Repertoire).entryList(QDir::Files);
         Restent.removeAll("autre");
         EXPECT_EQ(Restent, C.Reste.isNull() ? QStringList{} : QStringList{"Orvane.Aut"});
@@ -402,6 +459,52 @@ TEST_F(ReseauTest, ACreationThatFailsRemovesTheFileItMadeAndOnlyThat)
             EXPECT_EQ(Lire(), C.Reste);
         }
     }
+}
+
+// A creation killed midway leaves its temporary file: the next start-up
+// removes it, and only it.
+TEST_F(ReseauTest, StartUpRemovesWhatDeadCreationsLeftAndNothingElse)
+{
+    // A process that has ended.
+    const pid_t Mort = ::fork();
+    ASSERT_GE(Mort, 0);
+    if (Mort == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(Mort, nullptr, 0), Mort);
+    const QString Dm = QString::number(Mort);
+
+    const QString Repertoire = Dossier.path() + "/";
+    const QString Cible = Repertoire + "cible.dat";
+    ASSERT_TRUE(test::EcrireFichier(Cible, "cible"));
+    const QStringList Retires = {"Orvane.Aut.creation." + Dm + ".0", "Orvane.Aut.creation." + Dm + ".17"};
+    const QStringList Gardes = {
+        "Orvane.Aut.creation." + QString::number(::getpid()) + ".0", // ours
+        "Orvane.Aut.creation." + QString::number(::getppid()) + ".0", // alive
+        "Orvane.Aut.creation." + Dm + ".x",
+        "Orvane.Aut.creation." + Dm,
+        "Orvane.Aut.creation." + Dm + ".1.2",
+        "Orvane.Aut.creation.-" + Dm + ".3",
+        "Autre.Aut.creation." + Dm + ".0",
+        "Orvane.Aut.creation." + Dm + ".5", // held: a creation at work on another machine
+    };
+    for (const QString& Nom : Retires + Gardes)
+        ASSERT_TRUE(test::EcrireFichier(Repertoire + Nom, "image"));
+    const QString Lien = "Orvane.Aut.creation." + Dm + ".8";
+    ASSERT_TRUE(QFile::link(Cible, Repertoire + Lien));
+    const QString Sous = "Orvane.Aut.creation." + Dm + ".9";
+    ASSERT_TRUE(QDir(Repertoire).mkdir(Sous));
+    auto Tenu = FichierVerrouille::Ouvrir(Repertoire + Gardes.last(), FichierVerrouille::Acces::LectureEcriture,
+                                          FichierVerrouille::Partage::Exclusif);
+    ASSERT_EQ(Tenu.resultat, FichierVerrouille::Resultat::Ouvert);
+
+    ASSERT_TRUE(LancerReseau(true, Dossier.path(), "Orvane.Aut", "mulag"));
+    for (const QString& Nom : Retires)
+        EXPECT_FALSE(QFileInfo::exists(Repertoire + Nom)) << Nom.toStdString();
+    for (const QString& Nom : Gardes + QStringList{Lien, Sous})
+        EXPECT_TRUE(QFileInfo(Repertoire + Nom).isSymLink() || QFileInfo::exists(Repertoire + Nom))
+            << Nom.toStdString();
+    EXPECT_EQ(test::LireFichier(Cible), "cible");
+    EXPECT_EQ(Lire(), ImagePremierDemarrage());
 }
 
 // ---------------------------------------------------------------------------
@@ -654,10 +757,115 @@ TEST_F(TransactionTest, WriteBackIsReportedWhenItFails)
     EXPECT_FALSE(FinAccesReseau(true));
     EXPECT_EQ(NiveauAccesReseau, 0);
     EXPECT_EQ(FluxReseau.Flux, nullptr);
+    EXPECT_EQ(EchecReseau, TypeEchecReseau::Ecriture);
+    EXPECT_EQ(ErreurReseau, EBADF);
+}
+
+// What the system said when a read or a write failed is kept for the
+// operator, with the kind of failure; a transaction that succeeds forgets it.
+TEST_F(TransactionTest, AFailureOfTheSystemIsKeptWithItsKind)
+{
+    static bool Panne;
+    test::AppelsTemporaires Pannes({[](int d, void* b, size_t n) -> ssize_t {
+                                        if (!Panne)
+                                            return ::read(d, b, n);
+                                        errno = EIO;
+                                        return -1;
+                                    },
+                                    [](int d, const void* b, size_t n) -> ssize_t {
+                                        if (!Panne)
+                                            return ::write(d, b, n);
+                                        errno = ENOSPC;
+                                        return -1;
+                                    },
+                                    {}});
+    Panne = true;
+    EXPECT_FALSE(DebutAccesReseau(true));
+    EXPECT_EQ(EchecReseau, TypeEchecReseau::Lecture);
+    EXPECT_EQ(ErreurReseau, EIO);
+    FinAccesReseau(false);
+
+    Panne = false;
+    ASSERT_TRUE(DebutAccesReseau(true));
+    EXPECT_EQ(EchecReseau, TypeEchecReseau::Aucun);
+    EXPECT_EQ(ErreurReseau, 0);
+    Panne = true;
+    EXPECT_FALSE(FinAccesReseau(true));
+    EXPECT_EQ(EchecReseau, TypeEchecReseau::Ecriture);
+    EXPECT_EQ(ErreurReseau, ENOSPC);
+    Panne = false;
+    EXPECT_EQ(Lire(), Image.Octets());
 }
 
 // ---------------------------------------------------------------------------
 // The server's pass.
+
+// ---------------------------------------------------------------------------
+// Failures in the operator's words.
+
+TEST(EchecsReseau, AnOpeningThatFailsIsToldByItsKind)
+{
+    using R = FichierVerrouille::Resultat;
+    struct Cas {
+        R Resultat;
+        int Erreur;
+        TypeEchecReseau Echec;
+    };
+    const Cas Tous[] = {
+        {R::Ouvert, 0, TypeEchecReseau::Aucun},
+        {R::Occupe, EAGAIN, TypeEchecReseau::Occupe},
+        {R::Absent, ENOENT, TypeEchecReseau::Absent},
+        {R::PasUnFichierOrdinaire, ELOOP, TypeEchecReseau::PasUnFichier},
+        // Waiting cannot mend a file that cannot be written: it is not
+        // "held by another program".
+        {R::Refuse, EROFS, TypeEchecReseau::Ecriture},
+        {R::Refuse, EACCES, TypeEchecReseau::Ecriture},
+        {R::Refuse, EPERM, TypeEchecReseau::Ecriture},
+        {R::Refuse, EIO, TypeEchecReseau::Lecture},
+        {R::Refuse, ENOLCK, TypeEchecReseau::Lecture},
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Erreur);
+        EXPECT_EQ(EchecOuverture(C.Resultat, C.Erreur), C.Echec);
+    }
+}
+
+TEST(EchecsReseau, EachSentenceNamesTheFileAndWhy)
+{
+    const QString F = QStringLiteral("/srv/orvane/Orvane.Aut");
+    const QString Systeme = QString::fromLocal8Bit(std::strerror(EROFS));
+    struct Cas {
+        TypeEchecReseau Echec;
+        int Erreur;
+        QString Attendu;
+    };
+    const QString Debut = QStringLiteral("Le fichier de contrôle « /srv/orvane/Orvane.Aut » ");
+    const Cas Tous[] = {
+        {TypeEchecReseau::Aucun, 0, {}},
+        {TypeEchecReseau::Installation, 0, {}},
+        {TypeEchecReseau::Absent, ENOENT,
+         Debut + "est introuvable : " + QString::fromLocal8Bit(std::strerror(ENOENT)) + "."},
+        {TypeEchecReseau::Occupe, EAGAIN, Debut + "est occupé par un autre programme."},
+        {TypeEchecReseau::Ecriture, EROFS, Debut + "ne peut pas être écrit : " + Systeme + "."},
+        {TypeEchecReseau::Ecriture, 0, Debut + "ne peut pas être écrit : l'écriture s'est arrêtée avant la fin du "
+                                               "fichier."},
+        {TypeEchecReseau::Creation, EROFS, Debut + "ne peut pas être créé : " + Systeme + "."},
+        {TypeEchecReseau::Lecture, 0, Debut + "ne peut pas être lu : la lecture s'est arrêtée avant la fin du "
+                                              "fichier."},
+        {TypeEchecReseau::PasUnFichier, ELOOP, Debut + "n'est pas un fichier ordinaire : " +
+                                                   QString::fromLocal8Bit(std::strerror(ELOOP)) + "."},
+        {TypeEchecReseau::Endommage, 0, Debut + "est endommagé : son en-tête annonce plus d'enregistrements qu'il "
+                                                "n'en contient."},
+        {TypeEchecReseau::TropCourt, 0, Debut + "est trop court pour contenir son en-tête : un autre programme est "
+                                                "peut-être en train de le créer."},
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(static_cast<int>(C.Echec));
+        // The path names nothing here: a name that is no regular file is
+        // said by what the system answered.
+        EXPECT_EQ(TexteEchecFichier(C.Echec, F, CauseEchecReseau(C.Echec, C.Erreur, F)), C.Attendu);
+    }
+}
 
 TEST(Admission, EachStateAndStatusGetsItsAnswer)
 {
@@ -995,8 +1203,11 @@ TEST_F(PassageTest, AWriteStoppedAtAnyRecordBoundaryLosesNothingItKeeps)
                 EXPECT_LE(N, 2) << Ident;
 
             if (!Ecrit) {
+                // The old bytes cannot be put back while the disk fails:
+                // told as a file that cannot be written, with its cause.
                 EXPECT_FALSE(DebutAccesReseau(true));
-                EXPECT_EQ(EchecReseau, TypeEchecReseau::Installation);
+                EXPECT_EQ(EchecReseau, TypeEchecReseau::Ecriture);
+                EXPECT_EQ(ErreurReseau, EIO);
                 FinAccesReseau(false);
             }
             Repare = true;
@@ -1068,6 +1279,7 @@ TEST_F(PassageTest, APassThatCannotRunChangesNothing)
         if (!Contenu.isNull())
             Ecrire(Contenu);
         EXPECT_FALSE(TraiterConnexions());
+        EXPECT_EQ(EchecReseau, Contenu.isNull() ? TypeEchecReseau::Absent : TypeEchecReseau::TropCourt);
         EXPECT_EQ(CompteurPassages, 17);
         EXPECT_EQ(NombreRecords(TableConnexions), Connexions);
         AllerAuRecord(TableConnexions, 1);
@@ -1077,6 +1289,28 @@ TEST_F(PassageTest, APassThatCannotRunChangesNothing)
             EXPECT_EQ(Lire(), Contenu);
         }
     }
+}
+
+// A link swapped in for the file while the server runs: the next pass
+// refuses it and writes nothing through it.
+TEST_F(PassageTest, ALinkPutInPlaceWhileTheServerRunsIsRefusedByTheNextPass)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = {Connexion("MOD", 1.0, EtatDemandeModification)};
+    Ecrire(Image.Octets());
+    ASSERT_TRUE(TraiterConnexions());
+
+    const QString Cible = Dossier.filePath("autre.dat");
+    const QByteArray Autre = Image.Octets();
+    ASSERT_TRUE(test::EcrireFichier(Cible, Autre));
+    ASSERT_TRUE(QFile::remove(Chemin));
+    ASSERT_TRUE(QFile::link(Cible, Chemin));
+    EXPECT_FALSE(TraiterConnexions());
+    EXPECT_EQ(EchecReseau, TypeEchecReseau::PasUnFichier);
+    EXPECT_FALSE(DebutAccesReseau(true));
+    EXPECT_TRUE(FinAccesReseau(true));
+    EXPECT_EQ(test::LireFichier(Cible), Autre);
 }
 
 TEST_F(PassageTest, ThePassKeepsTheCurrentUser)

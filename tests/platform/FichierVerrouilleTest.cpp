@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QTemporaryDir>
 
 #include "platform/FichierVerrouille.h"
 #include "support/Fichiers.h"
@@ -100,7 +104,7 @@ TEST_F(FichierVerrouilleTest, FinalFailuresAreToldFromABusyFile)
         {"missing directory", dossier_.filePath(QStringLiteral("absent/f.dat")), Resultat::Absent},
         {"a file used as a directory", fichier + QStringLiteral("/f.dat"), Resultat::Absent},
         {"empty path", QString(), Resultat::Absent},
-        {"a directory", dossier_.path(), Resultat::Refuse},
+        {"a directory", dossier_.path(), Resultat::PasUnFichierOrdinaire},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -110,6 +114,95 @@ TEST_F(FichierVerrouilleTest, FinalFailuresAreToldFromABusyFile)
         EXPECT_EQ(ouverture.fichier, nullptr);
     }
     EXPECT_FALSE(QFile::exists(dossier_.filePath(QStringLiteral("absent.dat"))));
+}
+
+// Opens on a thread of its own: an opening that waits for a FIFO's peer
+// would wait for ever, so after a few seconds the test becomes that peer,
+// which lets the opening return, and fails.
+FichierVerrouille::Ouverture SansAttendre(const std::function<FichierVerrouille::Ouverture()>& Ouvrir,
+                                          const QString& fifo)
+{
+    auto resultat = std::async(std::launch::async, Ouvrir);
+    if (resultat.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+        ADD_FAILURE() << "the opening waits";
+        const int pair = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+        auto ouverture = resultat.get();
+        if (pair >= 0)
+            ::close(pair);
+        return ouverture;
+    }
+    return resultat.get();
+}
+
+// Whether any descriptor of this process on chemin was left non-blocking.
+bool DescripteurNonBloquant(const QString& chemin)
+{
+    for (int descripteur = 0; descripteur < 1024; ++descripteur) {
+        if (orvane::test::CheminDuDescripteur(descripteur) != chemin)
+            continue;
+        const int drapeaux = ::fcntl(descripteur, F_GETFL);
+        if (drapeaux >= 0 && (drapeaux & O_NONBLOCK))
+            return true;
+    }
+    return false;
+}
+
+// A name shared with other users must not lead our writes to another file,
+// nor hang us: only a regular file is opened, never through a link, and
+// anything else is refused at once, for every kind of opening.
+TEST_F(FichierVerrouilleTest, OnlyARegularFileIsOpenedAndNeverThroughALink)
+{
+    const QString cible = dossier_.filePath(QStringLiteral("cible.dat"));
+    ASSERT_TRUE(orvane::test::EcrireFichier(cible, "contenu de la cible"));
+    const QString lien = dossier_.filePath(QStringLiteral("lien.dat"));
+    ASSERT_TRUE(QFile::link(cible, lien));
+    const QString absente = dossier_.filePath(QStringLiteral("absente.dat"));
+    const QString lienMort = dossier_.filePath(QStringLiteral("lien-mort.dat"));
+    ASSERT_TRUE(QFile::link(absente, lienMort));
+    const QString fifo = dossier_.filePath(QStringLiteral("tube.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    struct Cas {
+        const char* nom;
+        QString chemin;
+        int erreur; // 0: any
+    };
+    const Cas cas[] = {
+        {"a link to a regular file", lien, ELOOP},
+        {"a dangling link", lienMort, ELOOP},
+        {"a FIFO", fifo, 0},
+        {"a directory", dossier_.path(), EISDIR},
+        {"a device", QStringLiteral("/dev/null"), 0},
+    };
+    const Acces acces[] = {Acces::Lecture, Acces::Ecriture, Acces::LectureEcriture};
+    for (const Cas& c : cas) {
+        for (const Acces a : acces) {
+            for (const bool creer : {false, true}) {
+                if (creer && a == Acces::Lecture)
+                    continue;
+                SCOPED_TRACE(std::string(c.nom) + ", access " + std::to_string(static_cast<int>(a)) +
+                             (creer ? ", creation" : ", opening"));
+                const auto ouverture = SansAttendre(
+                    [&] {
+                        return creer ? FichierVerrouille::Creer(c.chemin, a, Partage::Exclusif)
+                                     : FichierVerrouille::Ouvrir(c.chemin, a, Partage::Exclusif);
+                    },
+                    fifo);
+                EXPECT_EQ(ouverture.resultat, Resultat::PasUnFichierOrdinaire);
+                if (c.erreur != 0) {
+                    EXPECT_EQ(ouverture.erreur, c.erreur);
+                }
+                EXPECT_EQ(ouverture.fichier, nullptr);
+            }
+        }
+    }
+    EXPECT_EQ(Contenu(cible), QByteArray("contenu de la cible"));
+    EXPECT_FALSE(QFile::exists(absente)) << "nothing is created through a link";
+
+    // A regular file is still opened, and not left non-blocking.
+    auto ouverture = FichierVerrouille::Ouvrir(cible, Acces::LectureEcriture, Partage::Exclusif);
+    ASSERT_EQ(ouverture.resultat, Resultat::Ouvert);
+    EXPECT_FALSE(DescripteurNonBloquant(cible));
 }
 
 TEST_F(FichierVerrouilleTest, CreationEmptiesOnlyAFileItCanHold)
@@ -293,9 +386,9 @@ TEST_F(FichierVerrouilleTest, AFileWithoutALockOfItsOwnOpensOnlyWhenItIsARegular
         Resultat attendu;
     };
     const Cas cas[] = {
-        {"link", QFile::decodeName(lien), Resultat::Refuse},
-        {"pipe", QFile::decodeName(tube), Resultat::Refuse},
-        {"directory", dossier_.path(), Resultat::Refuse},
+        {"link", QFile::decodeName(lien), Resultat::PasUnFichierOrdinaire},
+        {"pipe", QFile::decodeName(tube), Resultat::PasUnFichierOrdinaire},
+        {"directory", dossier_.path(), Resultat::PasUnFichierOrdinaire},
         {"missing", dossier_.filePath(QStringLiteral("absent")), Resultat::Absent},
     };
     for (const Cas& c : cas) {

@@ -24,6 +24,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,8 +73,11 @@ protected:
         }
     }
 
+    // Enfant runs in the child before the program starts (a limit to set):
+    // only calls that are safe after fork.
     QProcess* Lancer(const QString& Chemin, const QStringList& Arguments, const QProcessEnvironment& Env,
-                     QProcess::ProcessChannelMode Canaux = QProcess::SeparateChannels)
+                     QProcess::ProcessChannelMode Canaux = QProcess::SeparateChannels,
+                     std::function<void()> Enfant = {})
     {
         auto P = std::make_unique<QProcess>();
         P->setProgram(Chemin);
@@ -84,10 +88,12 @@ protected:
         // TearDown: its display and programs must not outlive it. A test that
         // died before the child asked for the signal has already orphaned it.
         const pid_t Test = ::getpid();
-        P->setChildProcessModifier([Test] {
+        P->setChildProcessModifier([Test, Enfant] {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != Test)
                 ::_exit(127);
+            if (Enfant)
+                Enfant();
         });
         P->start();
         Processus.push_back(std::move(P));

@@ -17,8 +17,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -522,6 +524,52 @@ TEST_F(TicTest, TickRunsThePassThenRefreshesTheList)
     EXPECT_EQ(Rafraichissements, 2);
     EXPECT_EQ(CompteurPassages, 2);
     EXPECT_EQ(PassagesAuRafraichissement, (std::vector<int>{1, 2}));
+}
+
+TEST(SuiviPassages, OneLineWhenPassesStartFailingAndOneWhenTheySucceedAgain)
+{
+    SuiviPassages Suivi;
+    const QString Echec = QStringLiteral("Le fichier de contrôle « /f » est occupé par un autre programme.");
+    EXPECT_EQ(Suivi.Noter(true, {}), std::nullopt) << "nothing while all is well";
+    EXPECT_EQ(Suivi.Noter(false, Echec),
+              QStringLiteral("Les demandes de connexion ne sont plus traitées. ") + Echec);
+    EXPECT_EQ(Suivi.Noter(false, Echec), std::nullopt) << "nothing for each pass";
+    EXPECT_EQ(Suivi.Noter(false, QStringLiteral("autre")), std::nullopt);
+    EXPECT_EQ(Suivi.Noter(true, {}), QStringLiteral("Les demandes de connexion sont de nouveau traitées."));
+    EXPECT_EQ(Suivi.Noter(true, {}), std::nullopt);
+    EXPECT_EQ(Suivi.Noter(false, Echec),
+              QStringLiteral("Les demandes de connexion ne sont plus traitées. ") + Echec);
+}
+
+// Run headless, the server tells on standard error that another program
+// holds the control file, once, and once that the passes run again.
+TEST_F(TicTest, PassesHeldOffByAnotherProgramAreToldOnceOnStandardError)
+{
+    TEcranAccueil E;
+    AttenteFichierReseau = std::chrono::milliseconds(100);
+    QProcess Detenteur;
+    Detenteur.start(QStringLiteral(ORVANE_TEST_PROGRAMS "/DetenteurVerrou"),
+                    {NomFichierReseau, QStringLiteral("exclusif"), QStringLiteral("-1")});
+    ASSERT_TRUE(Detenteur.waitForReadyRead(10000));
+    ASSERT_EQ(Detenteur.readLine().trimmed(), QByteArray("pris"));
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        E.LeTimer->OnTimer()(E.LeTimer);
+    Detenteur.write("\n");
+    Detenteur.closeWriteChannel();
+    const bool Fini = Detenteur.waitForFinished(10000);
+    for (int i = 0; i < 3; ++i)
+        E.LeTimer->OnTimer()(E.LeTimer);
+    const std::string Sortie = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(Fini);
+
+    const QString Attendu = NomApplication + QStringLiteral(": Les demandes de connexion ne sont plus traitées. ") +
+                            QStringLiteral("Le fichier de contrôle « ") + NomFichierReseau +
+                            QStringLiteral(" » est occupé par un autre programme.\n") + NomApplication +
+                            QStringLiteral(": Les demandes de connexion sont de nouveau traitées.\n");
+    EXPECT_EQ(Sortie, Attendu.toStdString());
+    EXPECT_EQ(CompteurPassages, 3);
 }
 
 TEST_F(TicTest, TimerIsSuspendedDuringATransaction)

@@ -16,7 +16,9 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 
 namespace orvane::test {
@@ -394,16 +396,41 @@ TEST_F(FenetreTest, ChangesReachTheFileOnceAtClosing)
 
 TEST_F(FenetreTest, NoWindowWithoutTheControlFile)
 {
+    enum class Panne { Absent, Tenu, Lien, Illisible };
     struct Cas {
         const char* Nom;
-        bool Absent;
+        Panne Quoi;
+        QString Message;
     };
-    for (const Cas& C : {Cas{"missing", true}, Cas{"held past the wait", false}}) {
+    const QString Fin = QStringLiteral(" L'administration des utilisateurs ne peut pas s'ouvrir.");
+    const QString Fichier = QStringLiteral("Le fichier de contrôle « ") + Chemin + QStringLiteral(" » ");
+    const Cas Tous[] = {
+        {"missing", Panne::Absent, TexteFichierIntrouvable(Chemin)},
+        {"held past the wait", Panne::Tenu, TexteFichierOccupe(Chemin)},
+        {"a link put in its place", Panne::Lien,
+         Fichier + "n'est pas un fichier ordinaire : c'est un lien symbolique." + Fin},
+        {"a read that fails", Panne::Illisible,
+         Fichier + "ne peut pas être lu : " + QString::fromLocal8Bit(std::strerror(EIO)) + "." + Fin},
+    };
+    static bool LectureEnPanne;
+    test::AppelsTemporaires Lecture({[](int d, void* b, size_t n) -> ssize_t {
+                                         if (!LectureEnPanne)
+                                             return ::read(d, b, n);
+                                         errno = EIO;
+                                         return -1;
+                                     },
+                                     {}, {}});
+    for (const Cas& C : Tous) {
         SCOPED_TRACE(C.Nom);
         std::unique_ptr<FichierVerrouille> Detenteur;
-        if (C.Absent) {
+        const QString Ailleurs = Chemin + QStringLiteral(".ailleurs");
+        LectureEnPanne = C.Quoi == Panne::Illisible;
+        if (C.Quoi == Panne::Absent) {
             ASSERT_TRUE(QFile::remove(Chemin));
-        } else {
+        } else if (C.Quoi == Panne::Lien) {
+            ASSERT_TRUE(QFile::rename(Chemin, Ailleurs));
+            ASSERT_TRUE(QFile::link(Ailleurs, Chemin));
+        } else if (C.Quoi == Panne::Tenu) {
             auto O = FichierVerrouille::Ouvrir(Chemin, FichierVerrouille::Acces::LectureEcriture,
                                                FichierVerrouille::Partage::Exclusif);
             ASSERT_EQ(O.resultat, FichierVerrouille::Resultat::Ouvert);
@@ -418,12 +445,17 @@ TEST_F(FenetreTest, NoWindowWithoutTheControlFile)
         RepondeurMessages Messages;
         const bool Montree = Administrer([](TFicheAdministration* F) { F->BtnFermer->click(); });
         TimerReseau = nullptr;
+        LectureEnPanne = false;
         EXPECT_FALSE(Montree) << "changes there could never be stored";
-        EXPECT_EQ(Messages.Textes, QStringList{C.Absent ? TexteFichierIntrouvable(Chemin)
-                                                        : TexteFichierOccupe(Chemin)});
+        EXPECT_EQ(Messages.Textes, QStringList{C.Message});
         EXPECT_EQ(NiveauAccesReseau, 0);
         EXPECT_TRUE(Timer.Actif());
         EXPECT_EQ(FicheAdministration, nullptr);
+        if (C.Quoi == Panne::Lien) {
+            EXPECT_EQ(test::LireFichier(Ailleurs), EcoleTest().Octets()) << "nothing written through the link";
+            ASSERT_TRUE(QFile::remove(Chemin));
+            ASSERT_TRUE(QFile::remove(Ailleurs));
+        }
         Ecrire(EcoleTest().Octets());
     }
 }
@@ -453,7 +485,7 @@ TEST_F(FenetreTest, AWriteBackThatFailsIsReported)
     ::setrlimit(RLIMIT_FSIZE, &Avant);
     std::signal(SIGXFSZ, SignalAvant);
     EXPECT_TRUE(Montree);
-    EXPECT_EQ(Messages.Textes, QStringList{TexteEcritureEchouee(Chemin)});
+    EXPECT_EQ(Messages.Textes, QStringList{TexteEcritureEchouee(Chemin, QString::fromLocal8Bit(std::strerror(EFBIG)))});
     EXPECT_EQ(NiveauAccesReseau, 0);
     // The file could not grow: it is as it was, the workstation's record
     // whole where the header says it is.

@@ -102,10 +102,51 @@ TEST(ReglesAdministration, FieldsAsTheFileKeepsThem)
         {"été", "\xE9T\xE9"},
     };
     for (const Cas& C : Table) {
-        StockerMotDePasse(U, QString::fromUtf8(C.Tape));
+        EXPECT_TRUE(StockerMotDePasse(U, QString::fromUtf8(C.Tape)));
         EXPECT_EQ(TexteClair(U.MotDePasse), C.Stocke) << C.Tape;
         EXPECT_EQ(MotDePasseEnClair(U), TexteDepuisAnsi(C.Stocke)) << C.Tape;
     }
+
+    // Whoever calls, a password that could never be typed at a login is
+    // refused and the user keeps the one it had.
+    const TypeUtilisateur Avant = U;
+    for (const QString& Tape :
+         {QStringLiteral("\u03A9mega"), QStringLiteral("ab\u20ACc\u4E2D"), QString(QChar(0xD800))}) {
+        EXPECT_FALSE(StockerMotDePasse(U, Tape)) << Tape.toStdString();
+        EXPECT_TRUE(MemesOctets(&U, &Avant, sizeof U)) << Tape.toStdString();
+    }
+}
+
+// Why the window does not open or its changes were lost, each with the
+// control file's path and the cause: only a file held by another program is
+// worth trying again.
+TEST(ReglesAdministration, FileTexts)
+{
+    const QString F = QStringLiteral("/srv/Orvane.Aut");
+    const QString Fin = QStringLiteral(" L'administration des utilisateurs ne peut pas s'ouvrir.");
+    struct Cas {
+        TypeEchecReseau Echec;
+        QString Cause;
+        QString Attendu;
+    };
+    const Cas Table[] = {
+        {TypeEchecReseau::Absent, {}, TexteFichierIntrouvable(F)},
+        {TypeEchecReseau::Occupe, {},
+         "Le fichier de contrôle /srv/Orvane.Aut est occupé par un autre programme : l'administration des "
+         "utilisateurs ne peut pas s'ouvrir. Réessayez dans un moment."},
+        {TypeEchecReseau::Ecriture, "Read-only file system",
+         "Le fichier de contrôle « /srv/Orvane.Aut » ne peut pas être écrit : Read-only file system." + Fin},
+        {TypeEchecReseau::Lecture, "Input/output error",
+         "Le fichier de contrôle « /srv/Orvane.Aut » ne peut pas être lu : Input/output error." + Fin},
+        {TypeEchecReseau::PasUnFichier, "c'est un lien symbolique",
+         "Le fichier de contrôle « /srv/Orvane.Aut » n'est pas un fichier ordinaire : c'est un lien symbolique." +
+             Fin},
+    };
+    for (const Cas& C : Table)
+        EXPECT_EQ(TexteFichierInaccessible(C.Echec, F, C.Cause), C.Attendu) << static_cast<int>(C.Echec);
+    EXPECT_EQ(TexteEcritureEchouee(F, "File too large"),
+              QString("Les comptes n'ont pas pu être enregistrés dans le fichier de contrôle /srv/Orvane.Aut (File "
+                      "too large) : les modifications de cette administration des utilisateurs sont perdues."));
 }
 
 TEST(ReglesAdministration, CellTexts)
@@ -517,6 +558,8 @@ TEST_F(EditionTest, Password)
          "chut", nullptr},
         {"upper-cased, ASCII letters only", LigneAB, false, ReponseSaisie{true, SaisieValidee, "écrit9"}, 1, true,
          "AB", "\xE9" "CRIT9", "", nullptr},
+        {"never a character that cannot be typed", LigneCD, false, ReponseSaisie{true, SaisieValidee, "\u03A9mega"},
+         0, true, "CD", "chut", "chut", nullptr},
         {"Escape", LigneCD, false, ReponseSaisie{false, SaisieNonValidee, ""}, 1, false, "CD", "chut", "chut",
          nullptr},
         {"exception", LigneCD, false, ReponseSaisie{false, SaisieException, ""}, 0, true, "CD", "chut", "chut",

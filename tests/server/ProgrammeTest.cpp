@@ -143,12 +143,16 @@ TEST_F(CorpsDuProgramme, NetworkThatCannotStartIsToldAndEndsTheRunWithAFailure)
 {
     // A directory where the control file should be: it cannot be opened.
     ASSERT_TRUE(QDir(Dossier.path()).mkdir(QStringLiteral("Orvane.Aut")));
+    const QString Message = QStringLiteral("Orvane n'est pas installé correctement !\nLe fichier de contrôle « ") +
+                            Dossier.filePath(QStringLiteral("Orvane.Aut")) +
+                            QStringLiteral(" » n'est pas un fichier ordinaire : c'est un répertoire.");
     bool EcranCree = false;
+    testing::internal::CaptureStderr();
     const int Code = Executer([&] {
         EcranCree = EcranAccueil != nullptr;
         auto* Boite = qobject_cast<TZokMessageForm*>(QApplication::activeModalWidget());
         ASSERT_NE(Boite, nullptr);
-        EXPECT_EQ(Boite->Message->Caption(), QString("Orvane n'est pas installé correctement !"));
+        EXPECT_EQ(Boite->Message->Caption().toStdString(), Message.toStdString());
         EXPECT_EQ(Boite->NomApp->Caption(), QString("ServeurOrvane"));
         EXPECT_EQ(Boite->NomType->Caption(), QString("Alerte"));
         EXPECT_EQ(Boite->windowTitle(), QString());
@@ -156,10 +160,43 @@ TEST_F(CorpsDuProgramme, NetworkThatCannotStartIsToldAndEndsTheRunWithAFailure)
         EXPECT_EQ(Boite->Bouton(bmAnnuler), nullptr);
         Boite->Bouton(bmOK)->Click();
     });
+    const std::string Sortie = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Sortie, ("ServeurOrvane: " + Message + "\n").toStdString()) << "kept for whoever started it";
     EXPECT_EQ(Code, SortieEchecReseau);
     EXPECT_FALSE(EcranCree);
     EXPECT_EQ(EcranAccueil, nullptr);
     EXPECT_EQ(FicheSaisies, nullptr);
+}
+
+// Every failure of the control file says which file and why; where the
+// failure is not one the operator acts on first, after the sentence of a
+// program not installed correctly.
+TEST(MessageEchecReseau, EachFailureOfTheFileIsSaidWithItsCause)
+{
+    const QString F = QStringLiteral("/srv/Orvane.Aut");
+    const QString Installation = QStringLiteral("Orvane n'est pas installé correctement !");
+    const QString Fichier = QStringLiteral("Le fichier de contrôle « /srv/Orvane.Aut » ");
+    struct Cas {
+        TypeEchecReseau Echec;
+        QString Cause;
+        QString Attendu;
+    };
+    const Cas Table[] = {
+        {TypeEchecReseau::Installation, {}, Installation},
+        {TypeEchecReseau::Creation, "Read-only file system",
+         Installation + "\n" + Fichier + "ne peut pas être créé : Read-only file system."},
+        {TypeEchecReseau::Ecriture, "Permission denied",
+         Installation + "\n" + Fichier + "ne peut pas être écrit : Permission denied."},
+        {TypeEchecReseau::Lecture, "Input/output error",
+         Installation + "\n" + Fichier + "ne peut pas être lu : Input/output error."},
+        {TypeEchecReseau::PasUnFichier, "c'est un tube nommé (FIFO)",
+         Installation + "\n" + Fichier + "n'est pas un fichier ordinaire : c'est un tube nommé (FIFO)."},
+        {TypeEchecReseau::Occupe, {}, Fichier + "est occupé par un autre programme."},
+        {TypeEchecReseau::Endommage, {},
+         Fichier + "est endommagé : son en-tête annonce plus d'enregistrements qu'il n'en contient."},
+    };
+    for (const Cas& C : Table)
+        EXPECT_EQ(MessageEchecReseau(C.Echec, F, C.Cause).toStdString(), C.Attendu.toStdString());
 }
 
 // The two causes the operator can act on are told apart from the rest, with
@@ -207,7 +244,7 @@ TEST_F(CorpsDuProgramme, AStartThatFailsSaysWhyWithTheControlFilesPath)
             Boite->Bouton(bmOK)->Click();
         });
         EXPECT_EQ(Code, SortieEchecReseau);
-        EXPECT_EQ(Montre, C.Message);
+        EXPECT_EQ(Montre.toStdString(), C.Message.toStdString());
     }
 }
 

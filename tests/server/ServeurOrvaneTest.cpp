@@ -9,11 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace orvane {
@@ -178,20 +185,20 @@ TEST_F(ServeurBoutEnBout, ControlFileThatStaysLockedIsReportedAndFailsTheRun)
 // a box there.
 class ServeurSansEcran : public CopieDuProgramme {
 protected:
-    QProcess* LancerServeur()
+    QProcess* LancerServeur(std::function<void()> Enfant = {})
     {
         QProcessEnvironment E = EnvServeur();
         E.remove(QStringLiteral("DISPLAY"));
         E.remove(QStringLiteral("WAYLAND_DISPLAY"));
         E.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        return Lancer(Programme, {}, E);
+        return Lancer(Programme, {}, E, QProcess::SeparateChannels, std::move(Enfant));
     }
 
     // Runs the server to its end, which must come within Ms; its standard
     // error.
-    QString ExecuterJusquALaFin(int Ms)
+    QString ExecuterJusquALaFin(int Ms, std::function<void()> Enfant = {})
     {
-        QProcess* Serveur = LancerServeur();
+        QProcess* Serveur = LancerServeur(std::move(Enfant));
         EXPECT_TRUE(Serveur->waitForFinished(Ms)) << "the server is still running";
         EXPECT_EQ(Serveur->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(Serveur->exitCode(), SortieEchecReseau);
@@ -223,6 +230,165 @@ TEST_F(ServeurSansEcran, AControlFileHeldPastTheWaitIsToldOnStandardErrorAndEnds
     EXPECT_TRUE(Erreur.contains("ServeurOrvane: " + Fichier() + " est occupé par un autre programme."))
         << Erreur.toStdString();
     EXPECT_EQ(LireControle(), Avant);
+}
+
+// Waits until the standard error of P, read so far into Lu, holds Texte.
+bool AttendreErreur(QProcess* P, QString& Lu, const QString& Texte, int Ms)
+{
+    QDeadlineTimer Limite(Ms);
+    while (!Lu.contains(Texte)) {
+        if (Limite.hasExpired() || P->state() == QProcess::NotRunning)
+            return false;
+        P->waitForReadyRead(200);
+        Lu += QString::fromUtf8(P->readAllStandardError());
+    }
+    return true;
+}
+
+// Anyone who can write the program's directory could name another file
+// "Orvane.Aut": a link is never followed, and nothing but a regular file is
+// taken, at once, with the reason on standard error.
+TEST_F(ServeurSansEcran, AControlFileThatIsNoRegularFileIsRefusedAtOnceAndLeftAlone)
+{
+    const QString Cible = Dossier.filePath(QStringLiteral("cible.dat"));
+    const QByteArray Octets(300, 'x');
+    struct Cas {
+        const char* Nom;
+        std::function<void()> Preparer;
+        const char* Nature;
+    };
+    const Cas Tous[] = {
+        {"a link to a file the server could write",
+         [&] {
+             QFile F(Cible);
+             ASSERT_TRUE(F.open(QIODevice::WriteOnly) && F.write(Octets) == Octets.size());
+             F.close();
+             ASSERT_TRUE(QFile::link(Cible, ControlFile));
+         },
+         "c'est un lien symbolique"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(ControlFile).constData(), 0600), 0); },
+         "c'est un tube nommé (FIFO)"},
+        {"a directory", [&] { ASSERT_TRUE(QDir().mkdir(ControlFile)); }, "c'est un répertoire"},
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        QFile::remove(ControlFile);
+        QDir(ControlFile).removeRecursively();
+        C.Preparer();
+        QElapsedTimer Chrono;
+        Chrono.start();
+        const QString Erreur = ExecuterJusquALaFin(15000);
+        EXPECT_LT(Chrono.elapsed(), 8000) << "refused at once, never a wait";
+        const QString Attendu = QStringLiteral("ServeurOrvane: Orvane n'est pas installé correctement !\n") +
+                                QStringLiteral("Le fichier de contrôle « ") + ControlFile +
+                                QStringLiteral(" » n'est pas un fichier ordinaire : ") + QString::fromUtf8(C.Nature);
+        EXPECT_TRUE(Erreur.contains(Attendu)) << Erreur.toStdString();
+    }
+    QFile F(Cible);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(F.readAll(), Octets) << "the link's target untouched";
+}
+
+// A link put in place of the file while the server runs: the next pass
+// refuses it, says so once, and says so again when a pass succeeds.
+TEST_F(ServeurSansEcran, ALinkSwappedInWhileItRunsIsRefusedAndToldOnStandardError)
+{
+    QProcess* Serveur = LancerServeur();
+    ASSERT_TRUE(Serveur->waitForStarted(10000));
+    ASSERT_TRUE(Attendre([&] { return LireControle().size() == 166; }, 20000));
+    const QByteArray Fichier = LireControle();
+
+    const QString Cible = Dossier.filePath(QStringLiteral("cible.dat"));
+    const QString Provisoire = Dossier.filePath(QStringLiteral("provisoire"));
+    {
+        QFile F(Cible);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly) && F.write(Fichier) == Fichier.size());
+    }
+    // Swapped in one step: a pass must never find the name missing.
+    ASSERT_TRUE(QFile::link(Cible, Provisoire));
+    ASSERT_EQ(::rename(QFile::encodeName(Provisoire).constData(), QFile::encodeName(ControlFile).constData()), 0);
+
+    QString Erreur;
+    const QString Refus = QStringLiteral("ServeurOrvane: Les demandes de connexion ne sont plus traitées. ") +
+                          QStringLiteral("Le fichier de contrôle « ") + ControlFile +
+                          QStringLiteral(" » n'est pas un fichier ordinaire : c'est un lien symbolique.\n");
+    ASSERT_TRUE(AttendreErreur(Serveur, Erreur, Refus, PasseMs + 10000)) << Erreur.toStdString();
+
+    {
+        QFile F(Provisoire);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly) && F.write(Fichier) == Fichier.size());
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(Provisoire).constData(), QFile::encodeName(ControlFile).constData()), 0);
+    const QString Reprise = QStringLiteral("ServeurOrvane: Les demandes de connexion sont de nouveau traitées.\n");
+    ASSERT_TRUE(AttendreErreur(Serveur, Erreur, Reprise, PasseMs + 10000)) << Erreur.toStdString();
+    EXPECT_EQ(Erreur.count(QStringLiteral("Les demandes de connexion")), 2)
+        << "one line each, nothing for each pass: " << Erreur.toStdString();
+
+    QFile F(Cible);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(F.readAll(), Fichier) << "nothing written through the link";
+    EXPECT_EQ(Serveur->state(), QProcess::Running);
+}
+
+// Under a file-size limit the file cannot grow: the write fails and is
+// reported like any other failure, instead of the signal killing the server
+// midway; the file stays as it was.
+TEST_F(ServeurSansEcran, AFileThatCannotGrowIsReportedInsteadOfKillingTheServer)
+{
+    // No user: the start-up adds the administrator, which pushes the
+    // connections back by a user's size.
+    TypeEntete Entete{2, 2, 0, 15, 3, {}};
+    QByteArray Octets(reinterpret_cast<const char*>(&Entete), sizeof Entete);
+    for (int i = 0; i < 15; ++i) {
+        TypeConnexion C{};
+        C.Code.Affecter("QRV");
+        C.Ident = 100.0 + i;
+        C.Etat = EtatConsultation;
+        Octets.append(reinterpret_cast<const char*>(&C), sizeof C);
+    }
+    EcrireControle(Octets);
+    // The ident already stored: the start-up writes nothing else.
+    {
+        QFile Ruche(Dossier.filePath(QStringLiteral("serveur-machine.ini")));
+        ASSERT_TRUE(Ruche.open(QIODevice::WriteOnly));
+        Ruche.write("[Software]\nKestrova\\Orvane\\2.0\\Registration\\Ident1=739000\n"
+                    "Kestrova\\Orvane\\2.0\\Registration\\Ident2=1000\n");
+    }
+    const auto Limite = static_cast<rlim_t>(Octets.size());
+    QProcess* Serveur = LancerServeur([Limite] {
+        const rlimit Taille{Limite, Limite};
+        ::setrlimit(RLIMIT_FSIZE, &Taille);
+    });
+    ASSERT_TRUE(Serveur->waitForFinished(20000));
+    EXPECT_EQ(Serveur->exitStatus(), QProcess::NormalExit) << "killed by signal " << Serveur->exitCode();
+    EXPECT_EQ(Serveur->exitCode(), SortieEchecReseau);
+    const QString Erreur = QString::fromUtf8(Serveur->readAllStandardError());
+    const QString Attendu = QStringLiteral("ServeurOrvane: Orvane n'est pas installé correctement !\n") +
+                            QStringLiteral("Le fichier de contrôle « ") + ControlFile +
+                            QStringLiteral(" » ne peut pas être écrit : ") +
+                            QString::fromLocal8Bit(std::strerror(EFBIG)) + QLatin1Char('.');
+    EXPECT_TRUE(Erreur.contains(Attendu)) << Erreur.toStdString();
+    EXPECT_EQ(LireControle(), Octets);
+}
+
+// Started by hand on a machine without a display, the server runs headless
+// of itself instead of aborting.
+TEST_F(ServeurSansEcran, WithoutADisplayTheServerRunsHeadlessOfItself)
+{
+    QProcessEnvironment E;
+    const QProcessEnvironment Systeme = EnvServeur();
+    for (const char* Garde : {"XDG_RUNTIME_DIR", "ORVANE_REGISTRY_MACHINE", "ORVANE_REGISTRY_USER",
+                              "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const QString Nom = QString::fromLatin1(Garde);
+        if (Systeme.contains(Nom))
+            E.insert(Nom, Systeme.value(Nom));
+    }
+    QProcess* Serveur = Lancer(Programme, {}, E);
+    ASSERT_TRUE(Serveur->waitForStarted(10000));
+    ASSERT_TRUE(Attendre([&] { return LireControle().size() == 166 || Serveur->waitForFinished(50); }, 20000));
+    EXPECT_FALSE(Serveur->waitForFinished(1000))
+        << "ended with " << Serveur->exitCode() << ": " << Serveur->readAllStandardError().constData();
+    EXPECT_EQ(LireControle().size(), 166);
 }
 
 TEST_F(ServeurSansEcran, AnEmptyControlFileIsWrittenAsANewOneAndTheServerRuns)

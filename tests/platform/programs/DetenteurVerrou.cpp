@@ -1,6 +1,7 @@
 // Holds a file the way another program of the network would, for the tests of
 // the share locks: DetenteurVerrou <file> <exclusif|partage> <ms>
-// Prints "pris" once the file is held (or "occupe", "absent", "refuse"), holds
+// Prints "pris" once the file is held (or "occupe", "absent", "pas un fichier",
+// "refuse"), holds
 // it for <ms> milliseconds, or until a line arrives on its input when <ms> is
 // negative, then closes it and ends.
 #include <chrono>
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     case FichierVerrouille::Resultat::Ouvert: std::puts("pris"); break;
     case FichierVerrouille::Resultat::Occupe: std::puts("occupe"); break;
     case FichierVerrouille::Resultat::Absent: std::puts("absent"); break;
+    case FichierVerrouille::Resultat::PasUnFichierOrdinaire: std::puts("pas un fichier"); break;
     case FichierVerrouille::Resultat::Refuse: std::puts("refuse"); break;
     }
     std::fflush(stdout);
