@@ -365,6 +365,7 @@ TEST_F(FicheSelection, EnterTwiceConfirmsTheSelectedRow)
                   Touche(Fiche.SrvListeSelection, Qt::Key_Down);
                   Touche(Fiche.SrvListeSelection, Qt::Key_Return, "\r");
                   EXPECT_TRUE(Fiche.BoutonValider->hasFocus()) << "the first Enter goes to Valider";
+                  EXPECT_TRUE(Fiche.BoutonValider->isDefault()) << "which shows as the button Enter presses";
                   EXPECT_TRUE(Fiche.isVisible());
                   EXPECT_EQ(Fiche.ModalResult(), mrNone);
                   Touche(Fiche.BoutonValider, Qt::Key_Return, "\r");
