@@ -12,8 +12,13 @@ TButton::TButton(const QString& Caption, QWidget* Parent)
 void TButton::keyPressEvent(QKeyEvent* Evenement)
 {
     const int Touche = Evenement->key();
-    const bool Entree = Touche == Qt::Key_Return || Touche == Qt::Key_Enter;
-    if (Entree && (Evenement->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (Touche == Qt::Key_Return || Touche == Qt::Key_Enter) {
+        // With Shift, Ctrl or Alt it presses nothing, though Qt's own
+        // auto-default button would take it.
+        if ((Evenement->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            Evenement->ignore();
+            return;
+        }
         click();
         Evenement->accept();
         return;

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QWidget>
 
 namespace orvane::platform {
@@ -14,12 +15,13 @@ namespace orvane::platform {
 namespace {
 
 constexpr Qt::WindowStates EtatsHorsNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+constexpr Qt::WindowStates EtatsAgrandis = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 // Lives as a child of its form and watches it alone.
 class GardeEtatNormal : public QObject {
 public:
     explicit GardeEtatNormal(QWidget* Forme)
-        : QObject(Forme), FForme(Forme)
+        : QObject(Forme), FForme(Forme), FTailleNormale(Forme->size())
     {
         Forme->installEventFilter(this);
     }
@@ -30,22 +32,42 @@ public:
             return false;
         switch (Evenement->type()) {
         case QEvent::WindowStateChange:
+            if (FForme->windowState() & EtatsAgrandis)
+                FResizesRetenus = true;
             // Once the change has been handled: the window manager's own
             // handling of it must be over before it is undone.
             if (FForme->windowState() & EtatsHorsNormal)
                 QMetaObject::invokeMethod(this, [this] { Retablir(); }, Qt::QueuedConnection);
             return false;
         case QEvent::Resize:
-            // A form that lays itself out anew on a resize would ask for a
-            // size of its own from where the maximised window stands, and
-            // that request would outlive the maximised state.
-            return (FForme->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+            return RetenirResize(static_cast<QResizeEvent*>(Evenement)->size());
+        case QEvent::Hide:
+            if (!Evenement->spontaneous())
+                FResizesRetenus = false;
+            return false;
         default:
             return false;
         }
     }
 
 private:
+    // A form that lays itself out anew on a resize would ask for a size of
+    // its own from where the maximised window stands, and that request would
+    // outlive the maximised state. openbox gives the state before the size,
+    // so the maximised size may come once the form is back in its normal
+    // state: every resize is withheld from the form until the window manager
+    // gives its normal size back, or the form is hidden.
+    bool RetenirResize(const QSize& Taille)
+    {
+        const bool Agrandie = (FForme->windowState() & EtatsAgrandis) != 0;
+        if (FResizesRetenus && !Agrandie && Taille == FTailleNormale)
+            FResizesRetenus = false;
+        if (FResizesRetenus || Agrandie)
+            return true;
+        FTailleNormale = Taille;
+        return false;
+    }
+
     void Retablir()
     {
         const Qt::WindowStates Etat = FForme->windowState();
@@ -63,6 +85,8 @@ private:
     }
 
     QPointer<QWidget> FForme;
+    QSize FTailleNormale;
+    bool FResizesRetenus = false;
 };
 
 } // namespace

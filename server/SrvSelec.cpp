@@ -40,6 +40,9 @@ TButton* CreerBouton(QWidget* Parent, const QString& Caption)
 {
     auto* Bouton = new TButton(Caption, Parent);
     Bouton->setFont(Police(12).VersQFont());
+    // The focused button shows as the one Enter presses, as the class
+    // library's do.
+    Bouton->setAutoDefault(true);
     return Bouton;
 }
 

@@ -466,7 +466,7 @@ TEST_F(EditionCellule, UnEchecALOuvertureTermineProprement)
                 throw std::runtime_error("panne");
         };
         QString texte = QStringLiteral("ab");
-        EXPECT_FALSE(SaisirCellule(liste, 0, 1, 1, 20, false, false, texte));
+        EXPECT_FALSE(Saisir({}, texte));
         EssaiEtapeSaisie = nullptr;
         // Not validated as well: an edit procedure must not retry forever.
         EXPECT_EQ(EtatSaisie, SaisieNonValidee | SaisieException);
@@ -594,14 +594,17 @@ TEST_F(EditionCellule, UneCelluleHorsDeLaVue)
     TZokDrawList cachee;
     cachee.SetRowCount(60);
     ASSERT_TRUE(cachee.CellRect(1, 40).IsEmpty());
-    EXPECT_FALSE(SaisirCellule(&cachee, 0, 1, 40, 20, false, false, texte));
+    {
+        const Pilote garde({});
+        EXPECT_FALSE(SaisirCellule(&cachee, 0, 1, 40, 20, false, false, texte));
+    }
     EXPECT_EQ(EtatSaisie, SaisieNonValidee);
     EXPECT_EQ(texte, QStringLiteral("loin"));
     EXPECT_TRUE(cachee.findChildren<TChampsSaisieSimple*>().isEmpty());
     VerifierFinPropre();
 
     // So does a cell past the end of the list.
-    EXPECT_FALSE(SaisirCellule(liste, 0, 1, 99, 20, false, false, texte));
+    EXPECT_FALSE(Saisir({}, texte, false, false, 20, {1, 99}));
     EXPECT_EQ(EtatSaisie, SaisieNonValidee);
     VerifierFinPropre();
 }

@@ -62,12 +62,18 @@ TEST(Button, EntreePresseLeBoutonQuiALeFocus)
         {Qt::Key_Return, Qt::ControlModifier, 0, "Ctrl+Enter"},
         {Qt::Key_Return, Qt::AltModifier, 0, "Alt+Enter"},
     };
-    for (const Cas& C : Table) {
-        Forme F;
-        F.Autre->setFocus();
-        Touche(F.Autre, C.Cle, C.Mods);
-        EXPECT_EQ(F.ClicsAutre, C.Clics) << C.Pourquoi;
-        EXPECT_EQ(F.ClicsParDefaut, 0) << C.Pourquoi << ": never the default button instead";
+    // Whether or not the button stands as the default one while it has the
+    // focus, as the login's "Annuler" does.
+    for (const bool AutoDefaut : {false, true}) {
+        SCOPED_TRACE(AutoDefaut ? "auto-default" : "not auto-default");
+        for (const Cas& C : Table) {
+            Forme F;
+            F.Autre->setAutoDefault(AutoDefaut);
+            F.Autre->setFocus();
+            Touche(F.Autre, C.Cle, C.Mods);
+            EXPECT_EQ(F.ClicsAutre, C.Clics) << C.Pourquoi;
+            EXPECT_EQ(F.ClicsParDefaut, 0) << C.Pourquoi << ": never the default button instead";
+        }
     }
 }
 

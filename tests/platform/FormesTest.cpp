@@ -9,6 +9,8 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include <vector>
+
 using namespace orvane::platform;
 
 TEST(Formes, ResultatModal)
@@ -37,12 +39,15 @@ namespace {
 class FormeQuiSeDispose : public QWidget {
 public:
     int DispositionsHorsEtatNormal = 0;
+    // The heights it laid itself out for.
+    std::vector<int> Hauteurs;
 
 protected:
     void resizeEvent(QResizeEvent*) override
     {
         if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
             ++DispositionsHorsEtatNormal;
+        Hauteurs.push_back(height());
         if (width() != 160)
             resize(160, height());
     }
@@ -80,6 +85,49 @@ TEST(Formes, UneFormeForceeHorsDeSonEtatNormalRevientAussitot)
         }));
         EXPECT_EQ(Forme.geometry(), Place);
         EXPECT_EQ(Forme.DispositionsHorsEtatNormal, 0) << "laid out for the screen while maximised";
+    }
+}
+
+// openbox gives the maximised state first and the screen's size after: the
+// size may come once the form is back in its normal state and has asked the
+// window manager for it. The form lays itself out for that size no more than
+// while maximised, for its own request would come after the window manager
+// has put it back and would outlive the maximise. Its resizes are its own
+// again once the window manager gives its size back, or once it is hidden.
+TEST(Formes, UneFormeRemiseEnEtatNormalNeSeDisposePasPourLaTailleDeLAgrandissement)
+{
+    for (const bool Cachee : {false, true}) {
+        SCOPED_TRACE(Cachee ? "hidden before its size came back" : "its size given back");
+        QWidget Principale;
+        Principale.show();
+        FormeQuiSeDispose Forme;
+        BordureMenuSysteme(&Forme);
+        Forme.setGeometry(300, 200, 160, 200);
+        Forme.show();
+        ASSERT_TRUE(orvane::test::Attendre([&] { return Forme.isVisible(); }));
+        const QRect Place = Forme.geometry();
+        Forme.Hauteurs.clear();
+
+        // The window manager's maximise, its state first.
+        Forme.overrideWindowState(Qt::WindowMaximized);
+        QWindowStateChangeEvent Agrandie(Qt::WindowNoState);
+        QCoreApplication::sendEvent(&Forme, &Agrandie);
+        ASSERT_TRUE(orvane::test::Attendre([&] { return Forme.windowState() == Qt::WindowNoState; }));
+        // Its size, then the place and size it gives back.
+        Forme.setGeometry(0, 19, 1024, 749);
+        if (Cachee) {
+            Forme.hide();
+            Forme.show();
+            EXPECT_EQ(Forme.Hauteurs, std::vector<int>{});
+        } else {
+            Forme.setGeometry(Place);
+            EXPECT_EQ(Forme.Hauteurs, std::vector<int>{Place.height()});
+            EXPECT_EQ(Forme.geometry(), Place);
+        }
+
+        Forme.Hauteurs.clear();
+        Forme.resize(160, 300);
+        EXPECT_EQ(Forme.Hauteurs, std::vector<int>{300});
     }
 }
 

@@ -365,6 +365,7 @@ TEST_F(FicheSelection, EnterTwiceConfirmsTheSelectedRow)
                   Touche(Fiche.SrvListeSelection, Qt::Key_Down);
                   Touche(Fiche.SrvListeSelection, Qt::Key_Return, "\r");
                   EXPECT_TRUE(Fiche.BoutonValider->hasFocus()) << "the first Enter goes to Valider";
+                  EXPECT_TRUE(Fiche.BoutonValider->isDefault()) << "which shows as the button Enter presses";
                   EXPECT_TRUE(Fiche.isVisible());
                   EXPECT_EQ(Fiche.ModalResult(), mrNone);
                   Touche(Fiche.BoutonValider, Qt::Key_Return, "\r");
@@ -405,6 +406,9 @@ TEST_F(FicheSelection, AnEmptyListIsRefusedWithAMessage)
 {
     test::RepondeurMessages Messages;
     Fiche.show();
+    // Shown all the same, the empty list would wait for an answer.
+    const test::Garde Garde("the empty list, to be refused", test::AttenteMaximaleMs,
+                            [this] { Fiche.SetModalResult(mrAbort); });
     EXPECT_EQ(Fiche.AfficherSelection({10, 300, 400, 500}, 0, nullptr, nullptr, false), mrNone);
     EXPECT_EQ(Messages.Textes, QStringList{QString::fromUtf8(MessageSelectionVide)});
     EXPECT_FALSE(Fiche.isVisible());
