@@ -579,8 +579,8 @@ protected:
     void LibererPressTimer();
     // The press under way can no longer be followed: the focus went
     // elsewhere, or a modal window blocks the list's window and Qt drops the
-    // release aimed at it. An armed press ends; a drag or hint showing the
-    // ghost is cancelled.
+    // release aimed at it. An armed press ends; a drag or hint holding the
+    // ghost is cancelled, the ghost shown or not.
     void PerdreLAppui();
     // Before a drag or a hint (PourLaBulle) creates the ghost: whatever held
     // it has that cancelled, ghost and state (another list's drag or hint,

@@ -333,9 +333,11 @@ void TZokCustomList::LibererPressTimer()
 }
 
 // The ghost never takes the focus, so a focus lost is never the ghost's.
+// Shown or not: the owner's ghost handlers run while the ghost is hidden,
+// between its creation and its showing or for a new text in line mode.
 void TZokCustomList::PerdreLAppui()
 {
-    if (FantomeAMoi() && Fantome->isVisible() && !Fantome->hasFocus()) {
+    if (FantomeAMoi()) {
         captured_ = false;
         CancelDrag();
     } else {

@@ -1171,6 +1171,67 @@ TEST(GlisserPourSupprimer, UnAppuiArmeQuiSeTermineAilleurs)
     }
 }
 
+// The owner asks through a modal window while the drag's ghost is between
+// its creation and its showing, or hidden for a new text in line mode, and
+// the user lets go meanwhile: the drag ends with the press, so no ghost is
+// left following a pointer with no button held, and the user's next drag
+// deletes its own row.
+TEST(GlisserPourSupprimer, UneFenetreModaleQuandLeFantomeEstCache)
+{
+    struct Cas {
+        const char* Nom;
+        bool ModeLigne;
+        std::function<void(BancGlisser&, const std::function<void()>&)> Armer;
+    };
+    const std::vector<Cas> cas = {
+        {"the ghost's text as the drag starts", false,
+         [](BancGlisser& b, const std::function<void()>& f) {
+             b.liste.SurAccederInfoFantome = [f](TZokCustomList*, std::int32_t, std::int32_t) {
+                 f();
+                 return QStringLiteral("ligne");
+             };
+         }},
+        {"the ghost's colours as the drag starts", false,
+         [](BancGlisser& b, const std::function<void()>& f) {
+             b.liste.SurAccederCouleursFantome = [f](TZokCustomList*, TColor&, TColor&) { f(); };
+         }},
+        {"the text of a row hovered in line mode", true,
+         [](BancGlisser& b, const std::function<void()>& f) {
+             b.liste.SurAccederInfoFantome = [f](TZokCustomList*, std::int32_t, std::int32_t row) {
+                 if (row == 4)
+                     f();
+                 return QStringLiteral("ligne %1").arg(row);
+             };
+         }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        BancGlisser banc;
+        banc.liste.SetShowZokLigne(c.ModeLigne);
+        const QPoint appui = banc.Centre(2, 3);
+        bool ouverte = false;
+        c.Armer(banc, [&] {
+            if (std::exchange(ouverte, true))
+                return;
+            FenetreModale([&] { banc.Relacher(appui); });
+        });
+        banc.Appuyer(appui);
+        banc.Bouger(appui + QPoint(6, 0));
+        if (c.ModeLigne)
+            banc.Bouger(banc.Centre(2, 4));
+        ASSERT_TRUE(ouverte);
+        EXPECT_FALSE(QGuiApplication::mouseButtons().testFlag(Qt::LeftButton));
+        EXPECT_FALSE(banc.liste.GhostDragging());
+        EXPECT_EQ(Fantome, nullptr);
+
+        ouverte = true;
+        banc.Tirer(6);
+        ASSERT_TRUE(banc.FantomeVisible());
+        banc.Relacher(QPoint(-30, 50));
+        EXPECT_EQ(banc.suppressions, (std::vector<TListCoord>{{2, 6}}));
+    }
+}
+
 // One ghost for the whole program: the list whose drag loses it to another
 // list's drag, or is cancelled, drags nothing any more.
 TEST(GlisserPourSupprimer, UnGlisserAnnuleNeSupprimeRien)

@@ -405,6 +405,33 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
                               [](const QImage& I) { return FondDe(I, 1, 4) == Fond::Selection; }));
     Etape("status-done");
 
+    // A click on AA's row while the pick list shows AB's status makes the
+    // pick list give up and does nothing else: Down then moves the selection
+    // on from AB's row to QRV's, not from AA's to AB's.
+    P = CelluleAdmin(2, 3);
+    DoubleCliquer(Admin, P.x(), P.y());
+    ASSERT_NE(AttendreFenetre("^Autorisations$"), 0u) << "no pick list for AB";
+    P = CelluleAdmin(1, 2);
+    Cliquer(Admin, P.x(), P.y());
+    ASSERT_TRUE(Attendre([&] { return Fenetre("^Autorisations$") == 0; }, 15000)) << "the pick list stayed";
+    Touche("Down");
+    ASSERT_TRUE(AttendreListe(Admin, "QRV's row selected after AB's",
+                              [](const QImage& I) { return FondDe(I, 1, 4) == Fond::Selection; }));
+    Etape("pick-list-given-up");
+
+    // After Escape in the pick list, a click on AA's row is the list's at
+    // once.
+    P = CelluleAdmin(2, 3);
+    DoubleCliquer(Admin, P.x(), P.y());
+    ASSERT_NE(AttendreFenetre("^Autorisations$"), 0u) << "no pick list for AB";
+    Touche("Escape");
+    ASSERT_TRUE(Attendre([&] { return Fenetre("^Autorisations$") == 0; }, 15000)) << "the pick list stayed";
+    P = CelluleAdmin(1, 2);
+    Cliquer(Admin, P.x(), P.y());
+    ASSERT_TRUE(AttendreListe(Admin, "AA's row selected at once",
+                              [](const QImage& I) { return FondDe(I, 1, 2) == Fond::Selection; }));
+    Etape("pick-list-escaped");
+
     // AB's password; Escape on QRV's, which comes next. The edited row is
     // the selected one, its password cell white under the editor.
     const auto MotDePasse = [](int Row, Fond Cellule) {
