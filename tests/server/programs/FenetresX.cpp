@@ -28,12 +28,14 @@
 #include <xcb/xcb.h>
 
 #include <dlfcn.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,6 +68,9 @@ struct Xcb {
     decltype(&xcb_get_atom_name_name_length) get_atom_name_name_length;
     decltype(&xcb_change_window_attributes) change_window_attributes;
     decltype(&xcb_poll_for_event) poll_for_event;
+    decltype(&xcb_get_file_descriptor) get_file_descriptor;
+    decltype(&xcb_get_geometry) get_geometry;
+    decltype(&xcb_get_geometry_reply) get_geometry_reply;
 };
 
 template <typename F>
@@ -99,7 +104,9 @@ bool Charger(Xcb& X)
         && Lier(B, "xcb_get_atom_name_name", X.get_atom_name_name)
         && Lier(B, "xcb_get_atom_name_name_length", X.get_atom_name_name_length)
         && Lier(B, "xcb_change_window_attributes", X.change_window_attributes)
-        && Lier(B, "xcb_poll_for_event", X.poll_for_event);
+        && Lier(B, "xcb_poll_for_event", X.poll_for_event)
+        && Lier(B, "xcb_get_file_descriptor", X.get_file_descriptor)
+        && Lier(B, "xcb_get_geometry", X.get_geometry) && Lier(B, "xcb_get_geometry_reply", X.get_geometry_reply);
 }
 
 xcb_atom_t Atome(const Xcb& X, xcb_connection_t* C, const char* Nom)
@@ -135,18 +142,25 @@ std::string NomAtome(const Xcb& X, xcb_connection_t* C, xcb_atom_t A)
     return Nom;
 }
 
-void ImprimerEtat(const Xcb& X, xcb_connection_t* C, xcb_window_t W)
+// The ICCCM state the window manager gives the window (0 withdrawn, 1
+// normal, 3 iconic), -1 when it gives none.
+long EtatIccm(const Xcb& X, xcb_connection_t* C, xcb_window_t W)
 {
     const xcb_atom_t EtatWm = Atome(X, C, "WM_STATE");
-    const char* Etat = "-";
+    long Valeur = -1;
     if (auto* R = X.get_property_reply(C, X.get_property(C, 0, W, EtatWm, EtatWm, 0, 2), nullptr)) {
-        if (X.get_property_value_length(R) >= 4) {
-            static const char* const Noms[] = {"Withdrawn", "Normal", "Zoom", "Iconic"};
-            const auto Valeur = *static_cast<const std::uint32_t*>(X.get_property_value(R));
-            Etat = Valeur < 4 ? Noms[Valeur] : "?";
-        }
+        if (X.get_property_value_length(R) >= 4)
+            Valeur = *static_cast<const std::uint32_t*>(X.get_property_value(R));
         std::free(R);
     }
+    return Valeur;
+}
+
+void ImprimerEtat(const Xcb& X, xcb_connection_t* C, xcb_window_t W)
+{
+    static const char* const Noms[] = {"Withdrawn", "Normal", "Zoom", "Iconic"};
+    const long Valeur = EtatIccm(X, C, W);
+    const char* Etat = Valeur < 0 ? "-" : Valeur < 4 ? Noms[Valeur] : "?";
     std::printf("etat %s\nactions", Etat);
     const xcb_atom_t Permises = Atome(X, C, "_NET_WM_ALLOWED_ACTIONS");
     if (auto* R = X.get_property_reply(C, X.get_property(C, 0, W, Permises, XCB_ATOM_ATOM, 0, 64), nullptr)) {
@@ -168,14 +182,7 @@ void ImprimerEtat(const Xcb& X, xcb_connection_t* C, xcb_window_t W)
 // Normal.
 std::string EtatResume(const Xcb& X, xcb_connection_t* C, xcb_window_t W)
 {
-    const xcb_atom_t EtatWm = Atome(X, C, "WM_STATE");
-    bool Iconique = false;
-    if (auto* R = X.get_property_reply(C, X.get_property(C, 0, W, EtatWm, EtatWm, 0, 2), nullptr)) {
-        Iconique = X.get_property_value_length(R) >= 4
-                   && *static_cast<const std::uint32_t*>(X.get_property_value(R)) == 3;
-        std::free(R);
-    }
-    if (Iconique)
+    if (EtatIccm(X, C, W) == 3)
         return "Iconic";
     const xcb_atom_t Agrandie[] = {Atome(X, C, "_NET_WM_STATE_MAXIMIZED_VERT"),
                                    Atome(X, C, "_NET_WM_STATE_MAXIMIZED_HORZ"),
@@ -192,39 +199,78 @@ std::string EtatResume(const Xcb& X, xcb_connection_t* C, xcb_window_t W)
     return Max ? "Maximized" : "Normal";
 }
 
+// The window's client size, empty when it cannot be had.
+std::pair<int, int> Taille(const Xcb& X, xcb_connection_t* C, xcb_window_t W)
+{
+    std::pair<int, int> T{0, 0};
+    if (auto* G = X.get_geometry_reply(C, X.get_geometry(C, W), nullptr)) {
+        T = {G->width, G->height};
+        std::free(G);
+    }
+    return T;
+}
+
+// The states are read from what the events themselves say wherever they
+// can: the program under test puts its window back within milliseconds,
+// and a property read after its change notice may already find it back.
+// The window manager unmaps an iconified window and maps it again when it
+// is restored, and gives a maximised window the maximised size before the
+// program asks for its own: those notices carry their news, in order. The
+// properties are read as well, for a window manager that does neither.
 void Suivre(const Xcb& X, xcb_connection_t* C, xcb_window_t W, long Ms)
 {
     const xcb_atom_t EtatWm = Atome(X, C, "WM_STATE");
     const xcb_atom_t EtatNet = Atome(X, C, "_NET_WM_STATE");
-    const std::uint32_t Masque = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const std::uint32_t Masque = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     X.change_window_attributes(C, W, XCB_CW_EVENT_MASK, &Masque);
+    // A reply comes after the server has taken the new mask.
+    const std::pair<int, int> TailleNormale = Taille(X, C, W);
     std::string Dernier = EtatResume(X, C, W);
     std::printf("pret\n");
     std::fflush(stdout);
 
     std::string Suivi;
     bool Sorti = false;
-    for (long Ecoule = 0; Ecoule < Ms;) {
+    const auto Noter = [&](const std::string& Etat) {
+        if (Etat == Dernier)
+            return;
+        Suivi += " " + Etat;
+        Dernier = Etat;
+        Sorti = Sorti || Etat != "Normal";
+    };
+    pollfd Attente{X.get_file_descriptor(C), POLLIN, 0};
+    for (long Reste = Ms; Reste > 0 && !(Sorti && Dernier == "Normal");) {
         xcb_generic_event_t* E = X.poll_for_event(C);
         if (E == nullptr) {
-            usleep(5000);
-            Ecoule += 5;
+            if (::poll(&Attente, 1, 10) == 0)
+                Reste -= 10;
             continue;
         }
-        if ((E->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+        switch (E->response_type & 0x7f) {
+        case XCB_UNMAP_NOTIFY:
+            if (reinterpret_cast<const xcb_unmap_notify_event_t*>(E)->window == W)
+                Noter("Iconic");
+            break;
+        case XCB_MAP_NOTIFY:
+            if (reinterpret_cast<const xcb_map_notify_event_t*>(E)->window == W && Dernier == "Iconic")
+                Noter("Normal");
+            break;
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* N = reinterpret_cast<const xcb_configure_notify_event_t*>(E);
+            if (N->window == W && Dernier != "Iconic")
+                Noter(std::pair<int, int>{N->width, N->height} == TailleNormale ? "Normal" : "Maximized");
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
             const auto* P = reinterpret_cast<const xcb_property_notify_event_t*>(E);
-            if (P->window == W && (P->atom == EtatWm || P->atom == EtatNet)) {
-                const std::string Etat = EtatResume(X, C, W);
-                if (Etat != Dernier) {
-                    Suivi += " " + Etat;
-                    Dernier = Etat;
-                    Sorti = Sorti || Etat != "Normal";
-                }
-            }
+            if (P->window == W && (P->atom == EtatWm || P->atom == EtatNet))
+                Noter(EtatResume(X, C, W));
+            break;
+        }
+        default:
+            break;
         }
         std::free(E);
-        if (Sorti && Dernier == "Normal")
-            break;
     }
     std::printf("suivi%s\n", Suivi.c_str());
 }
