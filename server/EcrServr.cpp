@@ -258,12 +258,24 @@ void TEcranAccueil::LeTimerTimer()
 
 std::optional<QString> SuiviPassages::Noter(bool Reussi, const QString& Echec)
 {
-    if (Reussi == !FEnEchec)
-        return std::nullopt;
-    FEnEchec = !Reussi;
-    if (Reussi)
+    if (Reussi) {
+        if (!FEnEchec)
+            return std::nullopt;
+        FEnEchec = false;
+        FEchec.clear();
         return QStringLiteral("Les demandes de connexion sont de nouveau traitées.");
-    return QStringLiteral("Les demandes de connexion ne sont plus traitées. ") + Echec;
+    }
+    if (FEnEchec && Echec == FEchec)
+        return std::nullopt;
+    // The cause last told must stay the true one: a file that another
+    // program held and that has since become unwritable is no longer worth
+    // waiting for.
+    const bool Deja = FEnEchec;
+    FEnEchec = true;
+    FEchec = Echec;
+    return (Deja ? QStringLiteral("Les demandes de connexion ne sont toujours pas traitées. ")
+                 : QStringLiteral("Les demandes de connexion ne sont plus traitées. ")) +
+           Echec;
 }
 
 void TEcranAccueil::Quitter1Click()

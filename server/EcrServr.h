@@ -22,8 +22,8 @@ class TZokTimer;
 
 // What standard error learns of the server's passes, so that a server run
 // headless does not fail in silence: one line when passes start failing,
-// with what is wrong with the control file, and one when a pass succeeds
-// again; nothing for each pass.
+// with what is wrong with the control file, one when what is wrong changes
+// while they fail, and one when a pass succeeds again; nothing for each pass.
 class SuiviPassages {
 public:
     // The line to write after a pass that ran, Reussi or not (Echec: the
@@ -32,6 +32,7 @@ public:
 
 private:
     bool FEnEchec = false;
+    QString FEchec;
 };
 
 // The server's main window: every record of the connection table (requests,

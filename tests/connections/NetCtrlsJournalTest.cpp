@@ -516,6 +516,71 @@ TEST_F(JournalTest, AWriteBackThatFailsAtAnyCallLeavesTheOldFileOrTheNewOne)
     }
 }
 
+// The operator is told why the write-back failed, not what the calls that
+// clean up after it met: a directory that cannot be flushed (EINVAL, which
+// some file systems answer) while the old file is put back, or a journal
+// that cannot be removed.
+TEST_F(JournalTest, AFailedWriteBackIsToldByTheWritesOwnCause)
+{
+    static QString Fichier;
+    static QString JournalCanonique;
+    static bool FichierEchoue;
+    static bool JournalEchoue;
+    struct Cas {
+        const char* Nom;
+        bool EchecFichier; // the first write in place fails
+        bool EchecJournal; // the journal's writes fail, and so does its removal
+    };
+    const Cas Tous[] = {
+        {"the write in place fails, the directory cannot be flushed", true, false},
+        {"the journal cannot be written nor removed", false, true},
+    };
+    AppelsTemporaires Pannes(
+        {{},
+         [](int d, const void* b, size_t n) -> ssize_t {
+             const QString Cible = CheminDuDescripteur(d);
+             if ((Cible == Fichier && FichierEchoue) || (Cible == JournalCanonique && JournalEchoue)) {
+                 FichierEchoue = false;
+                 errno = ENOSPC;
+                 return -1;
+             }
+             return ::write(d, b, n);
+         },
+         [](int d) {
+             struct stat Etat {};
+             if (::fstat(d, &Etat) == 0 && S_ISDIR(Etat.st_mode)) {
+                 errno = EINVAL;
+                 return -1;
+             }
+             return ::fsync(d);
+         },
+         {},
+         [](const char* Nom) {
+             if (JournalEchoue && QFileInfo(QFile::decodeName(Nom)).absoluteFilePath() == JournalCanonique) {
+                 errno = EIO;
+                 return -1;
+             }
+             return ::unlink(Nom);
+         }});
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        QFile::remove(Journal());
+        const QByteArray Avant = Octets(Quatre(), Postes(), QByteArray(20, 'q'));
+        Ecrire(Avant);
+        Fichier = QFileInfo(Chemin).canonicalFilePath();
+        JournalCanonique = Fichier + "-journal";
+        Serveur();
+        FichierEchoue = C.EchecFichier;
+        JournalEchoue = C.EchecJournal;
+        EXPECT_FALSE(Administrer({}, {"NEW"}));
+        FichierEchoue = false;
+        JournalEchoue = false;
+        EXPECT_EQ(EchecReseau, TypeEchecReseau::Ecriture);
+        EXPECT_EQ(ErreurReseau, ENOSPC) << std::strerror(ErreurReseau);
+        EXPECT_EQ(Lire(), Avant);
+    }
+}
+
 // Whoever opens the file under its lock finds a journal and plays it back
 // first: the server's start-up, its pass, a workstation.
 TEST_F(JournalTest, EveryOpenerPlaysTheJournalBackFirst)

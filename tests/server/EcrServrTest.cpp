@@ -526,7 +526,7 @@ TEST_F(TicTest, TickRunsThePassThenRefreshesTheList)
     EXPECT_EQ(PassagesAuRafraichissement, (std::vector<int>{1, 2}));
 }
 
-TEST(SuiviPassages, OneLineWhenPassesStartFailingAndOneWhenTheySucceedAgain)
+TEST(SuiviPassages, OneLineWhenPassesStartFailingWhenTheirCauseChangesAndWhenTheySucceedAgain)
 {
     SuiviPassages Suivi;
     const QString Echec = QStringLiteral("Le fichier de contrôle « /f » est occupé par un autre programme.");
@@ -534,7 +534,13 @@ TEST(SuiviPassages, OneLineWhenPassesStartFailingAndOneWhenTheySucceedAgain)
     EXPECT_EQ(Suivi.Noter(false, Echec),
               QStringLiteral("Les demandes de connexion ne sont plus traitées. ") + Echec);
     EXPECT_EQ(Suivi.Noter(false, Echec), std::nullopt) << "nothing for each pass";
-    EXPECT_EQ(Suivi.Noter(false, QStringLiteral("autre")), std::nullopt);
+    // Still told as held by another program, the file that has become
+    // unwritable would have the operator wait for nothing.
+    const QString Autre =
+        QStringLiteral("Le fichier de contrôle « /f » ne peut pas être écrit : Read-only file system.");
+    EXPECT_EQ(Suivi.Noter(false, Autre),
+              QStringLiteral("Les demandes de connexion ne sont toujours pas traitées. ") + Autre);
+    EXPECT_EQ(Suivi.Noter(false, Autre), std::nullopt) << "nothing for each pass";
     EXPECT_EQ(Suivi.Noter(true, {}), QStringLiteral("Les demandes de connexion sont de nouveau traitées."));
     EXPECT_EQ(Suivi.Noter(true, {}), std::nullopt);
     EXPECT_EQ(Suivi.Noter(false, Echec),

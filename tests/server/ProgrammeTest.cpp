@@ -171,6 +171,54 @@ TEST_F(CorpsDuProgramme, NetworkThatCannotStartIsToldAndEndsTheRunWithAFailure)
 // Every failure of the control file says which file and why; where the
 // failure is not one the operator acts on first, after the sentence of a
 // program not installed correctly.
+// The headless platform only where no display can be reached: an empty
+// DISPLAY names no display (the X client fails on it as on an absent one),
+// a Wayland display alone is a display, and a platform asked for is kept.
+TEST(PreparerProcessus, ChoosesTheHeadlessPlatformOnlyWhenThereIsNoDisplay)
+{
+    const char* const Noms[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    struct Cas {
+        const char* Nom;
+        const char* Valeurs[3]; // nullptr: unset
+        const char* Plateforme; // nullptr: left unset
+    };
+    const Cas Tous[] = {
+        {"nothing set", {nullptr, nullptr, nullptr}, "offscreen"},
+        {"empty DISPLAY", {"", nullptr, nullptr}, "offscreen"},
+        {"empty DISPLAY and WAYLAND_DISPLAY, empty platform", {"", "", ""}, "offscreen"},
+        {"an X display", {":0", nullptr, nullptr}, nullptr},
+        {"a Wayland display alone", {nullptr, "wayland-0", nullptr}, nullptr},
+        {"a platform asked for", {nullptr, nullptr, "xcb"}, "xcb"},
+    };
+    QByteArray Avant[3];
+    bool Poses[3];
+    for (int i = 0; i < 3; ++i) {
+        Poses[i] = qEnvironmentVariableIsSet(Noms[i]);
+        Avant[i] = qgetenv(Noms[i]);
+    }
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        for (int i = 0; i < 3; ++i) {
+            if (C.Valeurs[i])
+                qputenv(Noms[i], C.Valeurs[i]);
+            else
+                qunsetenv(Noms[i]);
+        }
+        PreparerProcessus();
+        if (C.Plateforme) {
+            EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), QByteArray(C.Plateforme));
+        } else {
+            EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (Poses[i])
+            qputenv(Noms[i], Avant[i]);
+        else
+            qunsetenv(Noms[i]);
+    }
+}
+
 TEST(MessageEchecReseau, EachFailureOfTheFileIsSaidWithItsCause)
 {
     const QString F = QStringLiteral("/srv/Orvane.Aut");
