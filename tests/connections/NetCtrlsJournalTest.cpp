@@ -73,6 +73,20 @@ bool Administrer(std::initializer_list<std::string_view> Supprimes, std::initial
     return Transaction.Terminer(true);
 }
 
+// A workstation's request: its older record goes, the new one comes last.
+bool Demander(TypeDateHeure Ident)
+{
+    ModeServeur = false;
+    TransactionReseau Transaction;
+    ConnexionCourante().Ident = Ident;
+    ChercherCle(TableConnexions, 1);
+    if (StatutTable == StatutTrouve)
+        SupprimerRecord(TableConnexions);
+    ConnexionCourante() = Connexion("CON", Ident, EtatDemandeConsultation);
+    AjouterRecord(TableConnexions);
+    return StatutTable == StatutTrouve && Transaction.Terminer(true);
+}
+
 bool Passe(std::int32_t Compteur)
 {
     CompteurPassages = Compteur;
@@ -101,6 +115,11 @@ std::vector<Sorte> Sortes()
          [] { return Administrer({"MOD"}, {}); }},
         {"users deleted and added", Octets(Quatre(), Postes()), true,
          [] { return Administrer({"MOD", "CON"}, {"NEW", "NEX", "NEY"}); }},
+        // The counts stay, and a record of another key takes the place of
+        // the one that goes.
+        {"a user replaced, no connection", Octets(Quatre(), {}), true, [] { return Administrer({"MOD"}, {"NEW"}); }},
+        {"request appended behind a duplicated ident", Octets(Quatre(), IdentDouble), true,
+         [] { return Demander(9.0); }},
         {"start-up adding the administrator", Octets({}, Postes()), true, DemarrerServeur},
         {"start-up dropping a duplicated user", Doublon, true, DemarrerServeur},
         {"start-up dropping a duplicated ident", Octets(Quatre(), IdentDouble), true, DemarrerServeur},
@@ -120,6 +139,9 @@ std::vector<Sorte> Sortes()
         {"ordinary pass", Octets(Quatre(), Postes()), false, [] { return Passe(1); }},
         {"sweep removing nothing", Octets(Quatre(), {Connexion("CON", 4.0, EtatConsultation, 1, 5.0)}), false,
          [] { return Passe(PassagesEntreBalayages); }},
+        // The new request takes the place of the workstation's older record.
+        {"request replacing the workstation's older record", Octets(Quatre(), Postes()), false,
+         [] { return Demander(2.0); }},
         {"request appended", Octets(Quatre(), Postes()), false,
          [] {
              TransactionReseau Transaction;
