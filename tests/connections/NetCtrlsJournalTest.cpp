@@ -107,6 +107,14 @@ std::vector<Sorte> Sortes()
                                       Postes());
     std::vector<TypeConnexion> IdentDouble = Postes();
     IdentDouble[1].Ident = 1.0;
+    // Counts that announce one record more than the file holds whole: the
+    // last one is cut after its first bytes.
+    std::vector<TypeUtilisateur> UnDePlus = Quatre();
+    UnDePlus.push_back(Utilisateur("OLD", "Coupe", 1, "ancien"));
+    const QByteArray UtilisateurCoupe = Octets(UnDePlus, {}).chopped(TailleUtilisateur - 20);
+    std::vector<TypeConnexion> PosteDePlus = Postes();
+    PosteDePlus.push_back(Connexion("MOD", 8.0, EtatModification, 1, 5.0));
+    const QByteArray ConnexionCoupee = Octets(Quatre(), PosteDePlus).chopped(TailleConnexion - 30);
     return {
         // Growing into a stale tail: the journal must save bytes nobody read.
         {"users added", Octets(Quatre(), Postes(), QByteArray(20, 'q')), true,
@@ -139,6 +147,12 @@ std::vector<Sorte> Sortes()
         {"ordinary pass", Octets(Quatre(), Postes()), false, [] { return Passe(1); }},
         {"sweep removing nothing", Octets(Quatre(), {Connexion("CON", 4.0, EtatConsultation, 1, 5.0)}), false,
          [] { return Passe(PassagesEntreBalayages); }},
+        // Written whole over the place of a record that the header counts
+        // and that is cut short.
+        {"user added over a counted user cut short", UtilisateurCoupe, true,
+         [] { return Administrer({}, {"NEW"}); }},
+        {"request appended over a counted connection cut short", ConnexionCoupee, true,
+         [] { return Demander(9.0); }},
         // The new request takes the place of the workstation's older record.
         {"request replacing the workstation's older record", Octets(Quatre(), Postes()), false,
          [] { return Demander(2.0); }},
