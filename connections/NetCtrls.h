@@ -244,8 +244,8 @@ bool LireFichierReseau();
 // the header last: stopped between two of its writes, it leaves the old
 // header over whole records, old or new. Otherwise (users added or removed,
 // a record removed before others, a file shorter than its counts) the
-// bytes about to be overwritten and the old size are first saved in the
-// journal, which is removed once the new content is on disk: stopped
+// old content and its size are first saved in the journal, which is
+// removed once the new content is on disk: stopped
 // anywhere, the next opening finds the old file or the new one. A
 // write-back that fails after its journal was made puts the old file back
 // before it answers. False when any of it failed.

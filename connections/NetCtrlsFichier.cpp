@@ -290,7 +290,7 @@ bool EcrireFichierReseau()
     const auto Taille = static_cast<std::int64_t>(Image.size());
 
     const bool Journal = DeplaceDesRecords(Image);
-    if (Journal && !EcrireJournal(Fichier, Taille))
+    if (Journal && !EcrireJournal(Fichier))
         return false;
     if (!EcrireEnPlace(Fichier, Image) || (Journal && !ValiderJournal())) {
         // The old file comes back at once, so that this transaction's

@@ -769,6 +769,40 @@ TEST_F(JournalTest, AJournalLeftBesideARemovedFileIsNotPlayedOverTheNewOne)
     }
 }
 
+// Where the system cannot flush a directory, the removal that commits a
+// write-back may be lost in a power cut after later write-backs reached the
+// disk, and the journal comes back. Played back then, it must give the old
+// file whole, not its first bytes over what the later ones wrote behind.
+TEST_F(JournalTest, AJournalThatComesBackAfterLaterWriteBacksGivesTheWholeOldFile)
+{
+    static QByteArray Retenu;
+    const QByteArray Avant = Octets(Quatre(), Postes());
+    Ecrire(Avant);
+    Serveur();
+    {
+        AppelsTemporaires Retenir({{},
+                                   {},
+                                   {},
+                                   {},
+                                   [](const char* Nom) {
+                                       if (std::string_view(Nom).ends_with("-journal"))
+                                           Retenu = LireFichier(QFile::decodeName(Nom));
+                                       return ::unlink(Nom);
+                                   }});
+        ASSERT_TRUE(Administrer({"MOD"}, {}));
+    }
+    ASSERT_FALSE(Retenu.isEmpty());
+    // A request written in place over the end of the old content.
+    ASSERT_TRUE(Demander(9.0));
+    ASSERT_GT(Lire().size(), Avant.size());
+
+    ASSERT_TRUE(EcrireFichier(Journal(), Retenu));
+    const QByteArray Fichier = RouvrirEtLire();
+    ASSERT_EQ(Fichier.size(), Avant.size());
+    EXPECT_TRUE(Fichier == Avant) << "the last connection counted holds ident " << ConnexionDe(Fichier, 3).Ident
+                                  << " instead of " << ConnexionDe(Avant, 3).Ident;
+}
+
 // A journal's name taken meanwhile, whatever by, is never written through.
 TEST_F(JournalTest, TheJournalIsNeverWrittenOverANameThatIsThere)
 {
