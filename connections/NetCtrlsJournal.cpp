@@ -185,6 +185,10 @@ bool EcrireJournal(FichierVerrouille& Fichier)
     if (Creation.resultat != FichierVerrouille::Resultat::Ouvert)
         return false;
     FichierVerrouille& Journal = *Creation.fichier;
+    // It holds what the file holds, and whoever may open the file must be
+    // able to play it back, whatever this program's umask. Where the file
+    // system keeps no permissions, there is nothing to give.
+    Journal.PrendreDroits(Fichier);
     const auto Taille = static_cast<std::int64_t>(Contenu.size());
     // The name must be on disk before the file is touched, or a power cut
     // could keep the file's new bytes and lose the journal.

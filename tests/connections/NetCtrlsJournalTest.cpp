@@ -803,6 +803,42 @@ TEST_F(JournalTest, AJournalThatComesBackAfterLaterWriteBacksGivesTheWholeOldFil
                                   << " instead of " << ConnexionDe(Avant, 3).Ident;
 }
 
+// The journal holds what the file holds, and every opener of the file must
+// be able to read it back: it gets the file's permissions, whatever the
+// umask of the program, server or workstation, that made it.
+TEST_F(JournalTest, TheJournalHasTheFilesPermissions)
+{
+    struct Cas {
+        mode_t Fichier;
+        mode_t Masque;
+    };
+    static mode_t Vu;
+    for (const Cas& C : {Cas{0666, 077}, Cas{0600, 022}, Cas{0640, 0}}) {
+        SCOPED_TRACE(testing::Message() << std::oct << "file " << C.Fichier << ", umask " << C.Masque);
+        Ecrire(Octets(Quatre(), Postes()));
+        ASSERT_EQ(::chmod(QFile::encodeName(Chemin).constData(), C.Fichier), 0);
+        Serveur();
+        Vu = 0;
+        const mode_t Avant = ::umask(C.Masque);
+        {
+            AppelsTemporaires Observer({{},
+                                        {},
+                                        {},
+                                        {},
+                                        [](const char* Nom) {
+                                            struct stat Etat {};
+                                            if (std::string_view(Nom).ends_with("-journal") &&
+                                                ::lstat(Nom, &Etat) == 0)
+                                                Vu = Etat.st_mode & 07777;
+                                            return ::unlink(Nom);
+                                        }});
+            EXPECT_TRUE(Administrer({"MOD"}, {}));
+        }
+        ::umask(Avant);
+        EXPECT_EQ(Vu, C.Fichier) << std::oct << Vu;
+    }
+}
+
 // A journal's name taken meanwhile, whatever by, is never written through.
 TEST_F(JournalTest, TheJournalIsNeverWrittenOverANameThatIsThere)
 {
