@@ -239,15 +239,16 @@ bool LireFichierReseau();
 
 // Writes Entete and both tables over the open file from byte 0 and flushes
 // them; a longer old content keeps its tail. When every record that the
-// header on disk counts keeps its key at its place (the pass's answers, a
-// record added at the end), the write is made in place, the header last:
-// stopped between two of its writes, it leaves the old header over whole
-// records, old or new. Otherwise (users added or removed, a record removed
-// before others) the bytes about to be overwritten and the old size are
-// first saved in the journal, which is removed once the new content is on
-// disk: stopped anywhere, the next opening finds the old file or the new
-// one. A write-back that fails after its journal was made puts the old file
-// back before it answers. False when any of it failed.
+// header on disk counts is whole there and keeps its key at its place (the
+// pass's answers, a record added at the end), the write is made in place,
+// the header last: stopped between two of its writes, it leaves the old
+// header over whole records, old or new. Otherwise (users added or removed,
+// a record removed before others, a file shorter than its counts) the
+// old content and its size are first saved in the journal, which is
+// removed once the new content is on disk: stopped
+// anywhere, the next opening finds the old file or the new one. A
+// write-back that fails after its journal was made puts the old file back
+// before it answers. False when any of it failed.
 bool EcrireFichierReseau();
 
 // The format words 2, 2, 3 and the counts of the tables; the reserved bytes

@@ -86,7 +86,10 @@ std::size_t OctetsConnus = 0;
 // by ident), and new records may only follow them. Then a write-back stopped
 // anywhere leaves the old header over records that are whole, old or new;
 // otherwise it needs the journal. A file too short for a header has none to
-// protect, but a header half written over it would count garbage.
+// protect, but a header half written over it would count garbage. Nor has a
+// file shorter than its counts announce: the old header counts the place of
+// a record it holds in part, and new bytes written there would complete it
+// into a record that nobody wrote.
 bool DeplaceDesRecords(const std::vector<std::uint8_t>& Image)
 {
     if (SurDisque.Taille < TailleEntete)
@@ -97,22 +100,21 @@ bool DeplaceDesRecords(const std::vector<std::uint8_t>& Image)
     const std::int64_t C = SurDisque.NbConnexions;
     if (Nouvelle.NbUtilisateurs < U || Nouvelle.NbConnexions < C || (C > 0 && Nouvelle.NbUtilisateurs != U))
         return true;
-    // Only the whole records that were read can be compared; the ones the
-    // counts announce beyond the end of the file were never there.
     const std::span<const std::uint8_t> Ancien = OctetsSurDisque();
-    auto MemeCle = [&](std::int64_t Debut, std::int64_t Taille, std::int64_t Decalage, std::int64_t Longueur) {
-        return Debut + Taille > static_cast<std::int64_t>(Ancien.size()) ||
-               std::memcmp(Ancien.data() + Debut + Decalage, Image.data() + Debut + Decalage,
+    if (static_cast<std::int64_t>(Ancien.size()) < TailleEntete + U * TailleUtilisateur + C * TailleConnexion)
+        return true;
+    auto MemeCle = [&](std::int64_t Debut, std::int64_t Decalage, std::int64_t Longueur) {
+        return std::memcmp(Ancien.data() + Debut + Decalage, Image.data() + Debut + Decalage,
                            static_cast<std::size_t>(Longueur)) == 0;
     };
     for (std::int64_t i = 0; i < U; ++i) {
-        if (!MemeCle(TailleEntete + i * TailleUtilisateur, TailleUtilisateur, offsetof(TypeUtilisateur, Code),
+        if (!MemeCle(TailleEntete + i * TailleUtilisateur, offsetof(TypeUtilisateur, Code),
                      sizeof(TypeUtilisateur::Code)))
             return true;
     }
     const std::int64_t Connexions = TailleEntete + U * TailleUtilisateur;
     for (std::int64_t j = 0; j < C; ++j) {
-        if (!MemeCle(Connexions + j * TailleConnexion, TailleConnexion, offsetof(TypeConnexion, Ident),
+        if (!MemeCle(Connexions + j * TailleConnexion, offsetof(TypeConnexion, Ident),
                      sizeof(TypeConnexion::Ident)))
             return true;
     }
@@ -288,7 +290,7 @@ bool EcrireFichierReseau()
     const auto Taille = static_cast<std::int64_t>(Image.size());
 
     const bool Journal = DeplaceDesRecords(Image);
-    if (Journal && !EcrireJournal(Fichier, Taille))
+    if (Journal && !EcrireJournal(Fichier))
         return false;
     if (!EcrireEnPlace(Fichier, Image) || (Journal && !ValiderJournal())) {
         // The old file comes back at once, so that this transaction's

@@ -48,18 +48,18 @@ void SynchroniserRepertoire(const QByteArray& Repertoire);
 platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre);
 
 // ---------------------------------------------------------------------------
-// The journal: what a write-back that moves records is about to overwrite,
+// The journal: the content that a write-back that moves records replaces,
 // kept beside the control file (its name followed by "-journal") until the
 // write-back is whole on disk. Only the holder of the control file's lock
 // makes, reads or removes it; the lock is all that protects it.
 
 QString NomJournal();
 
-// Saves the old file's bytes from 0 up to its size or TailleNouvelle,
-// whichever is smaller, and its size, in a new journal flushed to disk with
-// its name. False when that could not be done; the control file has not
-// been touched.
-bool EcrireJournal(platform::FichierVerrouille& Fichier, std::int64_t TailleNouvelle);
+// Saves the old file's bytes from 0 up to its size (up to the largest
+// content a write-back lays down, behind which nothing is ever counted) and
+// its size, in a new journal flushed to disk with its name. False when that
+// could not be done; the control file has not been touched.
+bool EcrireJournal(platform::FichierVerrouille& Fichier);
 
 // Removes the journal of the write-back just made whole on disk: the moment
 // the new content counts.

@@ -4,10 +4,11 @@
 // follow, puts records where the header on disk counts other ones: stopped
 // between its first byte and its header, whatever the order, it would leave
 // the old counts over records cut in the middle, and nothing would ever mend
-// them. So the bytes it is about to overwrite, and the old size, are saved
-// first, beside the file, and flushed with their name; the file is written
-// and flushed; the journal is removed, and that removal is the commit. Every
-// opener under the lock that finds a journal puts the old bytes back first.
+// them. So the old content (as far as any write-back reaches) and its size
+// are saved first, beside the file, and flushed with their name; the file
+// is written and flushed; the journal is removed, and that removal is the
+// commit. Every opener under the lock that finds a journal puts the old
+// bytes back first.
 //
 // Layout, little-endian: "ORVJOURN"; a 64-bit sum of everything after it;
 // the format (1) in 32 bits and 32 bits of zero; the old file's size and the
@@ -144,14 +145,18 @@ QString NomJournal()
     return NomFichierReseau + QStringLiteral("-journal");
 }
 
-bool EcrireJournal(FichierVerrouille& Fichier, std::int64_t TailleNouvelle)
+bool EcrireJournal(FichierVerrouille& Fichier)
 {
     JournalOuvert().reset();
     const std::int64_t TailleAncienne = SurDisque.Taille;
-    const std::int64_t Longueur = std::min(TailleAncienne, TailleNouvelle);
+    // The whole old content, not only what this write-back covers: should
+    // the journal's removal be lost while later write-backs reach the disk,
+    // they may have written behind this one's end, where the old header
+    // counts records, and the playback must give those back too.
+    const std::int64_t Longueur = std::min(TailleAncienne, LongueurMaximale);
 
     // What this transaction read is in memory; the stale tail behind the
-    // records, which the new content may cover, is read now.
+    // records is read now.
     std::vector<std::uint8_t> Contenu(static_cast<std::size_t>(TailleEnteteJournal + Longueur));
     std::uint8_t* const Sauves = Contenu.data() + TailleEnteteJournal;
     const std::span<const std::uint8_t> Connus = OctetsSurDisque();
@@ -180,6 +185,10 @@ bool EcrireJournal(FichierVerrouille& Fichier, std::int64_t TailleNouvelle)
     if (Creation.resultat != FichierVerrouille::Resultat::Ouvert)
         return false;
     FichierVerrouille& Journal = *Creation.fichier;
+    // It holds what the file holds, and whoever may open the file must be
+    // able to play it back, whatever this program's umask. Where the file
+    // system keeps no permissions, there is nothing to give.
+    Journal.PrendreDroits(Fichier);
     const auto Taille = static_cast<std::int64_t>(Contenu.size());
     // The name must be on disk before the file is touched, or a power cut
     // could keep the file's new bytes and lose the journal.

@@ -295,6 +295,12 @@ bool FichierVerrouille::Synchroniser()
     return SansInterruption([&] { return appelsCourants().synchroniser(descripteur_); }) == 0;
 }
 
+bool FichierVerrouille::PrendreDroits(const FichierVerrouille& modele)
+{
+    struct stat etat {};
+    return ::fstat(modele.descripteur_, &etat) == 0 && ::fchmod(descripteur_, etat.st_mode & 0777) == 0;
+}
+
 bool FichierVerrouille::Tronquer(std::int64_t taille)
 {
     if (taille < 0)

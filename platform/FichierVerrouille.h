@@ -95,6 +95,10 @@ public:
     // the system could not promise it.
     bool Synchroniser();
 
+    // Gives this file the permission bits of modele, whatever the umask took
+    // from them at the creation; false when the system refuses.
+    bool PrendreDroits(const FichierVerrouille& modele);
+
     Acces ModeAcces() const { return acces_; }
 
 private:

@@ -73,6 +73,20 @@ bool Administrer(std::initializer_list<std::string_view> Supprimes, std::initial
     return Transaction.Terminer(true);
 }
 
+// A workstation's request: its older record goes, the new one comes last.
+bool Demander(TypeDateHeure Ident)
+{
+    ModeServeur = false;
+    TransactionReseau Transaction;
+    ConnexionCourante().Ident = Ident;
+    ChercherCle(TableConnexions, 1);
+    if (StatutTable == StatutTrouve)
+        SupprimerRecord(TableConnexions);
+    ConnexionCourante() = Connexion("CON", Ident, EtatDemandeConsultation);
+    AjouterRecord(TableConnexions);
+    return StatutTable == StatutTrouve && Transaction.Terminer(true);
+}
+
 bool Passe(std::int32_t Compteur)
 {
     CompteurPassages = Compteur;
@@ -93,6 +107,14 @@ std::vector<Sorte> Sortes()
                                       Postes());
     std::vector<TypeConnexion> IdentDouble = Postes();
     IdentDouble[1].Ident = 1.0;
+    // Counts that announce one record more than the file holds whole: the
+    // last one is cut after its first bytes.
+    std::vector<TypeUtilisateur> UnDePlus = Quatre();
+    UnDePlus.push_back(Utilisateur("OLD", "Coupe", 1, "ancien"));
+    const QByteArray UtilisateurCoupe = Octets(UnDePlus, {}).chopped(TailleUtilisateur - 20);
+    std::vector<TypeConnexion> PosteDePlus = Postes();
+    PosteDePlus.push_back(Connexion("MOD", 8.0, EtatModification, 1, 5.0));
+    const QByteArray ConnexionCoupee = Octets(Quatre(), PosteDePlus).chopped(TailleConnexion - 30);
     return {
         // Growing into a stale tail: the journal must save bytes nobody read.
         {"users added", Octets(Quatre(), Postes(), QByteArray(20, 'q')), true,
@@ -101,6 +123,11 @@ std::vector<Sorte> Sortes()
          [] { return Administrer({"MOD"}, {}); }},
         {"users deleted and added", Octets(Quatre(), Postes()), true,
          [] { return Administrer({"MOD", "CON"}, {"NEW", "NEX", "NEY"}); }},
+        // The counts stay, and a record of another key takes the place of
+        // the one that goes.
+        {"a user replaced, no connection", Octets(Quatre(), {}), true, [] { return Administrer({"MOD"}, {"NEW"}); }},
+        {"request appended behind a duplicated ident", Octets(Quatre(), IdentDouble), true,
+         [] { return Demander(9.0); }},
         {"start-up adding the administrator", Octets({}, Postes()), true, DemarrerServeur},
         {"start-up dropping a duplicated user", Doublon, true, DemarrerServeur},
         {"start-up dropping a duplicated ident", Octets(Quatre(), IdentDouble), true, DemarrerServeur},
@@ -120,6 +147,15 @@ std::vector<Sorte> Sortes()
         {"ordinary pass", Octets(Quatre(), Postes()), false, [] { return Passe(1); }},
         {"sweep removing nothing", Octets(Quatre(), {Connexion("CON", 4.0, EtatConsultation, 1, 5.0)}), false,
          [] { return Passe(PassagesEntreBalayages); }},
+        // Written whole over the place of a record that the header counts
+        // and that is cut short.
+        {"user added over a counted user cut short", UtilisateurCoupe, true,
+         [] { return Administrer({}, {"NEW"}); }},
+        {"request appended over a counted connection cut short", ConnexionCoupee, true,
+         [] { return Demander(9.0); }},
+        // The new request takes the place of the workstation's older record.
+        {"request replacing the workstation's older record", Octets(Quatre(), Postes()), false,
+         [] { return Demander(2.0); }},
         {"request appended", Octets(Quatre(), Postes()), false,
          [] {
              TransactionReseau Transaction;
@@ -730,6 +766,76 @@ TEST_F(JournalTest, AJournalLeftBesideARemovedFileIsNotPlayedOverTheNewOne)
         ASSERT_TRUE(DebutAccesReseau(true));
         FinAccesReseau(true);
         EXPECT_EQ(Lire(), Neuf);
+    }
+}
+
+// Where the system cannot flush a directory, the removal that commits a
+// write-back may be lost in a power cut after later write-backs reached the
+// disk, and the journal comes back. Played back then, it must give the old
+// file whole, not its first bytes over what the later ones wrote behind.
+TEST_F(JournalTest, AJournalThatComesBackAfterLaterWriteBacksGivesTheWholeOldFile)
+{
+    static QByteArray Retenu;
+    const QByteArray Avant = Octets(Quatre(), Postes());
+    Ecrire(Avant);
+    Serveur();
+    {
+        AppelsTemporaires Retenir({{},
+                                   {},
+                                   {},
+                                   {},
+                                   [](const char* Nom) {
+                                       if (std::string_view(Nom).ends_with("-journal"))
+                                           Retenu = LireFichier(QFile::decodeName(Nom));
+                                       return ::unlink(Nom);
+                                   }});
+        ASSERT_TRUE(Administrer({"MOD"}, {}));
+    }
+    ASSERT_FALSE(Retenu.isEmpty());
+    // A request written in place over the end of the old content.
+    ASSERT_TRUE(Demander(9.0));
+    ASSERT_GT(Lire().size(), Avant.size());
+
+    ASSERT_TRUE(EcrireFichier(Journal(), Retenu));
+    const QByteArray Fichier = RouvrirEtLire();
+    ASSERT_EQ(Fichier.size(), Avant.size());
+    EXPECT_TRUE(Fichier == Avant) << "the last connection counted holds ident " << ConnexionDe(Fichier, 3).Ident
+                                  << " instead of " << ConnexionDe(Avant, 3).Ident;
+}
+
+// The journal holds what the file holds, and every opener of the file must
+// be able to read it back: it gets the file's permissions, whatever the
+// umask of the program, server or workstation, that made it.
+TEST_F(JournalTest, TheJournalHasTheFilesPermissions)
+{
+    struct Cas {
+        mode_t Fichier;
+        mode_t Masque;
+    };
+    static mode_t Vu;
+    for (const Cas& C : {Cas{0666, 077}, Cas{0600, 022}, Cas{0640, 0}}) {
+        SCOPED_TRACE(testing::Message() << std::oct << "file " << C.Fichier << ", umask " << C.Masque);
+        Ecrire(Octets(Quatre(), Postes()));
+        ASSERT_EQ(::chmod(QFile::encodeName(Chemin).constData(), C.Fichier), 0);
+        Serveur();
+        Vu = 0;
+        const mode_t Avant = ::umask(C.Masque);
+        {
+            AppelsTemporaires Observer({{},
+                                        {},
+                                        {},
+                                        {},
+                                        [](const char* Nom) {
+                                            struct stat Etat {};
+                                            if (std::string_view(Nom).ends_with("-journal") &&
+                                                ::lstat(Nom, &Etat) == 0)
+                                                Vu = Etat.st_mode & 07777;
+                                            return ::unlink(Nom);
+                                        }});
+            EXPECT_TRUE(Administrer({"MOD"}, {}));
+        }
+        ::umask(Avant);
+        EXPECT_EQ(Vu, C.Fichier) << std::oct << Vu;
     }
 }
 
