@@ -17,11 +17,16 @@
 #include <unistd.h>
 
 #include "base/TableInd.h"
+#include "components/VCLDialogue.h"
 #include "connections/Initnet.h"
 #include "connections/NetCtrls.h"
 #include "connections/Netuser.h"
 
 using namespace orvane;
+
+// The program's name, which heads what the control layer tells on standard
+// error; the message box that owns it is no part of this target.
+QString orvane::NomApplication = QStringLiteral("ServeurOrvane");
 
 namespace {
 
