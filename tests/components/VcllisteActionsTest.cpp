@@ -1027,6 +1027,17 @@ void FenetreModale(const std::function<void()>& Pendant = {})
     boite.exec();
 }
 
+// What the owner's handler does, once: open a modal window in which the
+// user lets go at Appui, a release that Qt drops.
+std::function<void()> LacherDansUneFenetreModale(BancGlisser& Banc, QPoint Appui, bool& Ouverte)
+{
+    return [&Banc, Appui, &Ouverte] {
+        if (std::exchange(Ouverte, true))
+            return;
+        FenetreModale([&Banc, Appui] { Banc.Relacher(Appui); });
+    };
+}
+
 } // namespace
 
 // The owner's handler asks through a modal window: the list's window is
@@ -1073,11 +1084,7 @@ TEST(GlisserPourSupprimer, UneFenetreModalePendantLeDelai)
         BancGlisser banc;
         const QPoint appui = banc.Centre(2, 3);
         bool ouverte = false;
-        c.Armer(banc, [&] {
-            if (std::exchange(ouverte, true))
-                return;
-            FenetreModale([&] { banc.Relacher(appui); });
-        });
+        c.Armer(banc, LacherDansUneFenetreModale(banc, appui, ouverte));
         banc.Appuyer(appui);
         ASSERT_TRUE(Attendre([&] { return ouverte; }));
         Attendre([] { return false; }, 450);
@@ -1210,11 +1217,7 @@ TEST(GlisserPourSupprimer, UneFenetreModaleQuandLeFantomeEstCache)
         banc.liste.SetShowZokLigne(c.ModeLigne);
         const QPoint appui = banc.Centre(2, 3);
         bool ouverte = false;
-        c.Armer(banc, [&] {
-            if (std::exchange(ouverte, true))
-                return;
-            FenetreModale([&] { banc.Relacher(appui); });
-        });
+        c.Armer(banc, LacherDansUneFenetreModale(banc, appui, ouverte));
         banc.Appuyer(appui);
         banc.Bouger(appui + QPoint(6, 0));
         if (c.ModeLigne)

@@ -38,6 +38,13 @@ namespace {
 // as the pick list does.
 class FormeQuiSeDispose : public QWidget {
 public:
+    // With the program's border, at a place of its own.
+    FormeQuiSeDispose()
+    {
+        BordureMenuSysteme(this);
+        setGeometry(300, 200, 160, 200);
+    }
+
     int DispositionsHorsEtatNormal = 0;
     // The heights it laid itself out for.
     std::vector<int> Hauteurs;
@@ -64,8 +71,6 @@ TEST(Formes, UneFormeForceeHorsDeSonEtatNormalRevientAussitot)
         QWidget Principale;
         Principale.show();
         FormeQuiSeDispose Forme;
-        BordureMenuSysteme(&Forme);
-        Forme.setGeometry(300, 200, 160, 200);
         Forme.show();
         Forme.activateWindow();
         ASSERT_TRUE(orvane::test::Attendre([&] { return Forme.isActiveWindow(); }));
@@ -101,8 +106,6 @@ TEST(Formes, UneFormeRemiseEnEtatNormalNeSeDisposePasPourLaTailleDeLAgrandisseme
         QWidget Principale;
         Principale.show();
         FormeQuiSeDispose Forme;
-        BordureMenuSysteme(&Forme);
-        Forme.setGeometry(300, 200, 160, 200);
         Forme.show();
         ASSERT_TRUE(orvane::test::Attendre([&] { return Forme.isVisible(); }));
         const QRect Place = Forme.geometry();
