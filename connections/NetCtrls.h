@@ -278,6 +278,10 @@ enum class TypeEchecReseau {
     Lecture,      // it cannot be read
     TropCourt,    // too short for a header (only the start-up writes such a file anew)
     Endommage,    // its header announces users of which not one whole record is there
+    // The journal beside it (see CheminJournal) is the cause:
+    JournalLecture,     // the journal left by a stopped write-back cannot be looked up or read
+    JournalEcriture,    // the journal that a write-back needs cannot be made
+    JournalSuppression, // a journal cannot be removed: played back, at the commit, or beside a file made anew
 };
 extern TypeEchecReseau EchecReseau;
 // The system's error number (errno) behind EchecReseau; 0 when it gave none.
@@ -295,10 +299,17 @@ TypeEchecReseau EchecOuverture(platform::FichierVerrouille::Resultat Resultat, i
 // kind says it all (held, damaged, too short).
 QString CauseEchecReseau(TypeEchecReseau Echec, int Erreur, const QString& Chemin);
 
-// One sentence that names the control file at Chemin and says what is wrong
-// with it, followed by Cause when there is one; empty for Aucun and for
-// Installation, which are not the file's doing.
+// One sentence that names the control file at Chemin, or its journal for
+// the journal's kinds, and says what is wrong with it, followed by Cause
+// when there is one; empty for Aucun and for Installation, which are not
+// the file's doing.
 QString TexteEchecFichier(TypeEchecReseau Echec, const QString& Chemin, const QString& Cause);
+
+// Whether the journal beside the control file, not the file, is the cause.
+bool EstEchecJournal(TypeEchecReseau Echec);
+
+// The path of the journal beside the control file at Chemin.
+QString CheminJournal(const QString& Chemin);
 
 // The sentence above for the last failure (EchecReseau, ErreurReseau) of
 // the control file NomFichierReseau.

@@ -299,8 +299,10 @@ bool EcrireFichierReseau()
         if (Journal) {
             // The cause told is the write's, not what the playback met.
             const int Erreur = errno;
+            const TypeEchecReseau Cause = EchecJournal;
             RejouerJournal(Fichier);
             errno = Erreur;
+            EchecJournal = Cause;
         }
         return false;
     }

@@ -55,6 +55,13 @@ platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre);
 
 QString NomJournal();
 
+// What the journal's own part was in the last failure of the functions
+// below, or of the creation of the file: JournalLecture, JournalEcriture or
+// JournalSuppression when the journal itself could not be looked up, read,
+// made or removed (errno says why); left alone when the journal was not
+// the cause. Whoever reports a failure sets it to Aucun first.
+extern TypeEchecReseau EchecJournal;
+
 // Saves the old file's bytes from 0 up to its size (up to the largest
 // content a write-back lays down, behind which nothing is ever counted) and
 // its size, in a new journal flushed to disk with its name. False when that

@@ -31,7 +31,6 @@
 #include "connections/NetCtrls.h"
 #include "connections/NetCtrlsInterne.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -140,9 +139,11 @@ TypeLectureJournal LireJournal(FichierVerrouille& Journal, std::vector<std::uint
 
 } // namespace
 
+TypeEchecReseau EchecJournal = TypeEchecReseau::Aucun;
+
 QString NomJournal()
 {
-    return NomFichierReseau + QStringLiteral("-journal");
+    return CheminJournal(NomFichierReseau);
 }
 
 bool EcrireJournal(FichierVerrouille& Fichier)
@@ -182,8 +183,11 @@ bool EcrireJournal(FichierVerrouille& Fichier)
     // is all that can mend the file.
     FichierVerrouille::Ouverture Creation = FichierVerrouille::CreerNouveau(
         NomJournal(), FichierVerrouille::Acces::LectureEcriture, FichierVerrouille::Partage::Exclusif);
-    if (Creation.resultat != FichierVerrouille::Resultat::Ouvert)
+    if (Creation.resultat != FichierVerrouille::Resultat::Ouvert) {
+        EchecJournal = TypeEchecReseau::JournalEcriture;
+        errno = Creation.erreur;
         return false;
+    }
     FichierVerrouille& Journal = *Creation.fichier;
     // It holds what the file holds, and whoever may open the file must be
     // able to play it back, whatever this program's umask. Where the file
@@ -198,6 +202,7 @@ bool EcrireJournal(FichierVerrouille& Fichier)
         const int Erreur = errno;
         Journal.SupprimerNom(NomJournal());
         errno = Erreur;
+        EchecJournal = TypeEchecReseau::JournalEcriture;
         return false;
     }
     JournalOuvert() = std::move(Creation.fichier);
@@ -207,8 +212,10 @@ bool EcrireJournal(FichierVerrouille& Fichier)
 bool ValiderJournal()
 {
     const std::unique_ptr<FichierVerrouille> Journal = std::move(JournalOuvert());
-    if (!Journal || !Journal->SupprimerNom(NomJournal()))
+    if (!Journal || !Journal->SupprimerNom(NomJournal())) {
+        EchecJournal = TypeEchecReseau::JournalSuppression;
         return false;
+    }
     // Flushed as well: a journal that a power cut brought back would be
     // played back over the passes that came after, and undo them too.
     FlushRepertoire();
@@ -219,10 +226,13 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
 {
     JournalOuvert().reset();
     const QString Nom = NomJournal();
-    const QByteArray Chemin = QFile::encodeName(Nom);
     struct stat Etat {};
-    if (::lstat(Chemin.constData(), &Etat) != 0)
-        return errno == ENOENT ? TypeReprise::Aucune : TypeReprise::Echec;
+    if (platform::EtatDuNom(Nom, Etat) != 0) {
+        if (errno == ENOENT)
+            return TypeReprise::Aucune;
+        EchecJournal = TypeEchecReseau::JournalLecture;
+        return TypeReprise::Echec;
+    }
     if (!S_ISREG(Etat.st_mode)) {
         platform::SupprimerFichier(Nom);
         return TypeReprise::Aucune;
@@ -236,6 +246,8 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
             platform::SupprimerFichier(Nom);
             return TypeReprise::Aucune;
         }
+        EchecJournal = TypeEchecReseau::JournalLecture;
+        errno = Ouverture.erreur;
         return TypeReprise::Echec;
     }
     FichierVerrouille& Journal = *Ouverture.fichier;
@@ -243,6 +255,7 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
     std::vector<std::uint8_t> Contenu;
     switch (LireJournal(Journal, Contenu)) {
     case TypeLectureJournal::Echec:
+        EchecJournal = TypeEchecReseau::JournalLecture;
         return TypeReprise::Echec;
     case TypeLectureJournal::Etranger:
         // The file was not touched before its journal was whole. One that
@@ -264,8 +277,10 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
         return TypeReprise::Echec;
     // Left there, it would be played back again at the next opening, over
     // whatever was written meanwhile: the opening fails instead.
-    if (!Journal.SupprimerNom(Nom))
+    if (!Journal.SupprimerNom(Nom)) {
+        EchecJournal = TypeEchecReseau::JournalSuppression;
         return TypeReprise::Echec;
+    }
     FlushRepertoire();
     return TypeReprise::Rejouee;
 }

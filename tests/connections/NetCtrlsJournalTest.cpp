@@ -17,6 +17,7 @@
 #include <string>
 #include <tuple>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -522,8 +523,14 @@ TEST_F(JournalTest, AWriteBackThatFailsAtAnyCallLeavesTheOldFileOrTheNewOne)
                         EXPECT_EQ(Lire(), S.Avant);
                         EXPECT_FALSE(QFileInfo::exists(Journal()));
                         // The operator is told the write's cause, not what
-                        // putting the old file back met on its way.
-                        EXPECT_EQ(EchecReseau, TypeEchecReseau::Ecriture);
+                        // putting the old file back met on its way, and
+                        // which file it was: the control file or its journal.
+                        const char Appel = Appels[2 * (N - 1)];
+                        const char Cible = Appels[2 * (N - 1) + 1];
+                        EXPECT_EQ(EchecReseau, Cible == 'f'   ? TypeEchecReseau::Ecriture
+                                               : Appel == 'U' ? TypeEchecReseau::JournalSuppression
+                                                              : TypeEchecReseau::JournalEcriture)
+                            << Appel << Cible;
                         EXPECT_EQ(ErreurReseau, P.Erreur) << std::strerror(ErreurReseau);
                     }
                 } else {
@@ -555,21 +562,27 @@ TEST_F(JournalTest, AWriteBackThatFailsAtAnyCallLeavesTheOldFileOrTheNewOne)
 // The operator is told why the write-back failed, not what the calls that
 // clean up after it met: a directory that cannot be flushed (EINVAL, which
 // some file systems answer) while the old file is put back, or a journal
-// that cannot be removed.
+// that cannot be removed; nor which file it was, the control file or its
+// journal.
 TEST_F(JournalTest, AFailedWriteBackIsToldByTheWritesOwnCause)
 {
     static QString Fichier;
     static QString JournalCanonique;
     static bool FichierEchoue;
     static bool JournalEchoue;
+    static bool SuppressionEchoue;
     struct Cas {
         const char* Nom;
-        bool EchecFichier; // the first write in place fails
-        bool EchecJournal; // the journal's writes fail, and so does its removal
+        bool EchecFichier;     // the first write in place fails
+        bool EchecJournal;     // the journal's writes fail
+        bool EchecSuppression; // the journal's removal fails
+        TypeEchecReseau Echec;
     };
     const Cas Tous[] = {
-        {"the write in place fails, the directory cannot be flushed", true, false},
-        {"the journal cannot be written nor removed", false, true},
+        {"the write in place fails, the directory cannot be flushed", true, false, false,
+         TypeEchecReseau::Ecriture},
+        {"the journal cannot be written nor removed", false, true, true, TypeEchecReseau::JournalEcriture},
+        {"the write in place fails, the journal cannot be removed", true, false, true, TypeEchecReseau::Ecriture},
     };
     AppelsTemporaires Pannes(
         {{},
@@ -592,7 +605,7 @@ TEST_F(JournalTest, AFailedWriteBackIsToldByTheWritesOwnCause)
          },
          {},
          [](const char* Nom) {
-             if (JournalEchoue && QFileInfo(QFile::decodeName(Nom)).absoluteFilePath() == JournalCanonique) {
+             if (SuppressionEchoue && QFileInfo(QFile::decodeName(Nom)).absoluteFilePath() == JournalCanonique) {
                  errno = EIO;
                  return -1;
              }
@@ -608,10 +621,12 @@ TEST_F(JournalTest, AFailedWriteBackIsToldByTheWritesOwnCause)
         Serveur();
         FichierEchoue = C.EchecFichier;
         JournalEchoue = C.EchecJournal;
+        SuppressionEchoue = C.EchecSuppression;
         EXPECT_FALSE(Administrer({}, {"NEW"}));
         FichierEchoue = false;
         JournalEchoue = false;
-        EXPECT_EQ(EchecReseau, TypeEchecReseau::Ecriture);
+        SuppressionEchoue = false;
+        EXPECT_EQ(EchecReseau, C.Echec);
         EXPECT_EQ(ErreurReseau, ENOSPC) << std::strerror(ErreurReseau);
         EXPECT_EQ(Lire(), Avant);
     }
@@ -766,6 +781,101 @@ TEST_F(JournalTest, AJournalLeftBesideARemovedFileIsNotPlayedOverTheNewOne)
         ASSERT_TRUE(DebutAccesReseau(true));
         FinAccesReseau(true);
         EXPECT_EQ(Lire(), Neuf);
+    }
+}
+
+// A refusal whose cause is the journal names the journal, not the control
+// file.
+TEST_F(JournalTest, ARefusalThatComesFromTheJournalNamesIt)
+{
+    enum class Panne { Aucune, OuvrirJournal, EtatJournal, SupprimerJournal, EcrireJournal };
+    static Panne Active;
+    Active = Panne::Aucune;
+    static auto DuJournal = [](std::string_view Nom) { return Nom.ends_with("/Orvane.Aut-journal"); };
+    AppelsTemporaires Pannes({{},
+                              [](int d, const void* b, size_t n) -> ssize_t {
+                                  if (Active == Panne::EcrireJournal &&
+                                      DuJournal(CheminDuDescripteur(d).toStdString())) {
+                                      errno = ENOSPC;
+                                      return -1;
+                                  }
+                                  return ::write(d, b, n);
+                              },
+                              {},
+                              {},
+                              [](const char* Nom) {
+                                  if (Active == Panne::SupprimerJournal && DuJournal(Nom)) {
+                                      errno = EIO;
+                                      return -1;
+                                  }
+                                  return ::unlink(Nom);
+                              },
+                              // As root, nothing is refused for its permissions.
+                              [](const char* Nom, int Drapeaux, mode_t Mode) {
+                                  if (Active == Panne::OuvrirJournal && DuJournal(Nom)) {
+                                      errno = EACCES;
+                                      return -1;
+                                  }
+                                  return ::open(Nom, Drapeaux, Mode);
+                              },
+                              [](const char* Nom, struct stat* Etat) {
+                                  if (Active == Panne::EtatJournal && DuJournal(Nom)) {
+                                      errno = EIO;
+                                      return -1;
+                                  }
+                                  return ::lstat(Nom, Etat);
+                              }});
+    using Faire = bool (*)(const QString& Repertoire);
+    const Faire Ouvrir = [](const QString&) {
+        const bool Ouvert = DebutAccesReseau(true);
+        FinAccesReseau(false);
+        return Ouvert;
+    };
+    const Faire Ajouter = [](const QString&) { return Administrer({}, {"NEW"}); };
+    enum class Laisse { Rien, Journal, Repertoire };
+    struct Cas {
+        const char* Nom;
+        Laisse Avant; // beside the file, in the journal's place
+        Panne Quoi;
+        Faire Action;
+        TypeEchecReseau Echec;
+        int Erreur;
+        QString Texte; // with the system's text for Erreur, and a full stop
+    };
+    const auto Systeme = [](int Erreur) { return QString::fromLocal8Bit(std::strerror(Erreur)); };
+    const QString J = "Le journal « " + QDir::toNativeSeparators(Journal()) + " » du fichier de contrôle ";
+    const Cas Tous[] = {
+        {"a directory as journal, a user added", Laisse::Repertoire, Panne::Aucune, Ajouter,
+         TypeEchecReseau::JournalEcriture, EEXIST, J + "ne peut pas être écrit : "},
+        {"a journal that cannot be written, a user added", Laisse::Rien, Panne::EcrireJournal, Ajouter,
+         TypeEchecReseau::JournalEcriture, ENOSPC, J + "ne peut pas être écrit : "},
+        {"a journal that the commit cannot remove, a user added", Laisse::Rien, Panne::SupprimerJournal, Ajouter,
+         TypeEchecReseau::JournalSuppression, EIO, J + "ne peut pas être supprimé : "},
+        {"an unreadable journal", Laisse::Journal, Panne::OuvrirJournal, Ouvrir, TypeEchecReseau::JournalLecture,
+         EACCES, J + "ne peut pas être lu : "},
+        {"a journal that cannot be looked up", Laisse::Journal, Panne::EtatJournal, Ouvrir,
+         TypeEchecReseau::JournalLecture, EIO, J + "ne peut pas être lu : "},
+        {"a journal played back that cannot be removed", Laisse::Journal, Panne::SupprimerJournal, Ouvrir,
+         TypeEchecReseau::JournalSuppression, EIO, J + "ne peut pas être supprimé : "},
+    };
+    const QByteArray Avant = Octets(Quatre(), Postes());
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        Ecrire(Avant);
+        if (C.Avant == Laisse::Journal) {
+            ASSERT_FALSE(JournalEntier(Avant).isEmpty());
+        } else if (C.Avant == Laisse::Repertoire) {
+            ASSERT_TRUE(QDir().mkdir(Journal()));
+        }
+        Serveur();
+        Active = C.Quoi;
+        EXPECT_FALSE(C.Action(QFileInfo(Chemin).path()));
+        Active = Panne::Aucune;
+        EXPECT_EQ(EchecReseau, C.Echec);
+        EXPECT_EQ(ErreurReseau, C.Erreur) << std::strerror(ErreurReseau);
+        EXPECT_EQ(TexteEchecReseau().toStdString(), (C.Texte + Systeme(C.Erreur) + ".").toStdString());
+        QDir().rmdir(Journal());
+        EXPECT_EQ(RouvrirEtLire(), Avant);
     }
 }
 
