@@ -120,11 +120,18 @@ void NettoyerCreationsAbandonnees()
 TypeCreation CreerFichierReseau()
 {
     using platform::FichierVerrouille;
-    if (FichierReseauExiste())
-        return TypeCreation::Existante;
     if (NomFichierReseau.isEmpty()) {
         ErreurReseau = ENOENT;
         return TypeCreation::Echec;
+    }
+    switch (PresenceFichierReseau()) {
+    case TypePresence::Present:
+        return TypeCreation::Existante;
+    case TypePresence::Inconnue:
+        ErreurReseau = errno;
+        return TypeCreation::Echec;
+    case TypePresence::Absent:
+        break;
     }
 
     const std::vector<std::uint8_t>& Image = ImageFichierReseau();

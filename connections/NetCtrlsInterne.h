@@ -45,6 +45,15 @@ bool EcrireImage(platform::FichierVerrouille& Fichier, const std::vector<std::ui
 // costs nothing but that.
 void SynchroniserRepertoire(const QByteArray& Repertoire);
 
+enum class TypePresence {
+    Present,  // the name is taken, by a file or anything else
+    Absent,   // nothing by that name (ENOENT), or a directory of its path is not one (ENOTDIR)
+    Inconnue, // the lookup failed otherwise (an I/O error, a share that went away); errno says why
+};
+TypePresence PresenceFichierReseau();
+
+// Opens the file; a name that cannot be looked up is refused with the
+// lookup's cause in ErreurFlux, as an opening that failed.
 platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre);
 
 // ---------------------------------------------------------------------------

@@ -784,11 +784,12 @@ TEST_F(JournalTest, AJournalLeftBesideARemovedFileIsNotPlayedOverTheNewOne)
     }
 }
 
-// A refusal whose cause is the journal names the journal, not the control
-// file.
+// A refusal whose cause is the journal names the journal; the control
+// file's own failures keep their sentence, a lookup of its name that fails
+// for another reason than its absence among them.
 TEST_F(JournalTest, ARefusalThatComesFromTheJournalNamesIt)
 {
-    enum class Panne { Aucune, OuvrirJournal, EtatJournal, SupprimerJournal, EcrireJournal };
+    enum class Panne { Aucune, OuvrirJournal, EtatJournal, SupprimerJournal, EcrireJournal, EtatFichier };
     static Panne Active;
     Active = Panne::Aucune;
     static auto DuJournal = [](std::string_view Nom) { return Nom.ends_with("/Orvane.Aut-journal"); };
@@ -819,7 +820,8 @@ TEST_F(JournalTest, ARefusalThatComesFromTheJournalNamesIt)
                                   return ::open(Nom, Drapeaux, Mode);
                               },
                               [](const char* Nom, struct stat* Etat) {
-                                  if (Active == Panne::EtatJournal && DuJournal(Nom)) {
+                                  if ((Active == Panne::EtatJournal && DuJournal(Nom)) ||
+                                      (Active == Panne::EtatFichier && std::string_view(Nom).ends_with("/Orvane.Aut"))) {
                                       errno = EIO;
                                       return -1;
                                   }
@@ -832,6 +834,12 @@ TEST_F(JournalTest, ARefusalThatComesFromTheJournalNamesIt)
         return Ouvert;
     };
     const Faire Ajouter = [](const QString&) { return Administrer({}, {"NEW"}); };
+    const Faire Demarrer = [](const QString& Repertoire) {
+        return LancerReseau(true, Repertoire, "Orvane.Aut", "mulag");
+    };
+    const Faire DemarrerPoste = [](const QString& Repertoire) {
+        return LancerReseau(false, Repertoire, "Orvane.Aut", "mulag");
+    };
     enum class Laisse { Rien, Journal, Repertoire };
     struct Cas {
         const char* Nom;
@@ -844,6 +852,7 @@ TEST_F(JournalTest, ARefusalThatComesFromTheJournalNamesIt)
     };
     const auto Systeme = [](int Erreur) { return QString::fromLocal8Bit(std::strerror(Erreur)); };
     const QString J = "Le journal « " + QDir::toNativeSeparators(Journal()) + " » du fichier de contrôle ";
+    const QString F = "Le fichier de contrôle « " + QDir::toNativeSeparators(Chemin) + " » ";
     const Cas Tous[] = {
         {"a directory as journal, a user added", Laisse::Repertoire, Panne::Aucune, Ajouter,
          TypeEchecReseau::JournalEcriture, EEXIST, J + "ne peut pas être écrit : "},
@@ -857,6 +866,12 @@ TEST_F(JournalTest, ARefusalThatComesFromTheJournalNamesIt)
          TypeEchecReseau::JournalLecture, EIO, J + "ne peut pas être lu : "},
         {"a journal played back that cannot be removed", Laisse::Journal, Panne::SupprimerJournal, Ouvrir,
          TypeEchecReseau::JournalSuppression, EIO, J + "ne peut pas être supprimé : "},
+        {"the control file cannot be looked up, an opening", Laisse::Rien, Panne::EtatFichier, Ouvrir,
+         TypeEchecReseau::Lecture, EIO, F + "ne peut pas être lu : "},
+        {"the control file cannot be looked up, the server's start-up", Laisse::Rien, Panne::EtatFichier, Demarrer,
+         TypeEchecReseau::Lecture, EIO, F + "ne peut pas être lu : "},
+        {"the control file cannot be looked up, a workstation's start-up", Laisse::Rien, Panne::EtatFichier,
+         DemarrerPoste, TypeEchecReseau::Lecture, EIO, F + "ne peut pas être lu : "},
     };
     const QByteArray Avant = Octets(Quatre(), Postes());
     for (const Cas& C : Tous) {
