@@ -235,7 +235,8 @@ void FermerFichierReseau();
 // whole record is there, or when a read brings back less than the file
 // holds (a network share can cut a read short); otherwise the whole records
 // present are loaded and a missing tail is ignored. A journal cut short, or
-// not a file of ours, is removed and the file read as it stands.
+// not a file of ours, is removed, told on standard error, and the file read
+// as it stands.
 bool LireFichierReseau();
 
 // Writes Entete and both tables over the open file from byte 0 and flushes

@@ -15,7 +15,9 @@
 // length of the saved bytes, 64 bits each; then the saved bytes, from the
 // file's byte 0. A journal whose size, signature, format or sum is wrong was
 // cut short while it was written, before the file was touched, or is not
-// ours: it is removed and the file left as it stands.
+// ours; so is one whose old size no write-back leaves (see LireJournal). It
+// is removed, the file left as it stands, and standard error told which
+// journal was set aside and why.
 //
 // Only a holder of the control file's lock makes, reads or removes the
 // journal, so the lock protects it as it protects the file. What the lock
@@ -31,18 +33,21 @@
 #include "connections/NetCtrls.h"
 #include "connections/NetCtrlsInterne.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include <sys/stat.h>
+
+#include "components/VCLDialogue.h"
+#include "platform/Application.h"
 
 namespace orvane::reseau {
 
@@ -116,25 +121,76 @@ std::unique_ptr<FichierVerrouille>& JournalOuvert()
 
 enum class TypeLectureJournal { Valide, Etranger, Echec };
 
-// Reads the whole journal into Contenu and judges it.
-TypeLectureJournal LireJournal(FichierVerrouille& Journal, std::vector<std::uint8_t>& Contenu)
+// Reads the whole journal into Contenu and judges it, beside a control file
+// of TailleFichier bytes; Raison says why one is not to be played back.
+TypeLectureJournal LireJournal(FichierVerrouille& Journal, std::int64_t TailleFichier,
+                               std::vector<std::uint8_t>& Contenu, QString& Raison)
 {
     const std::int64_t Taille = Journal.Taille();
     if (Taille < 0)
         return TypeLectureJournal::Echec;
-    if (Taille < TailleEnteteJournal || Taille > TailleEnteteJournal + LongueurMaximale)
+    if (Taille < TailleEnteteJournal) {
+        Raison = QStringLiteral("il est trop court pour contenir son en-tête");
         return TypeLectureJournal::Etranger;
+    }
+    if (Taille > TailleEnteteJournal + LongueurMaximale) {
+        Raison = QStringLiteral("il est plus long que tout ce qu'une écriture du fichier sauve");
+        return TypeLectureJournal::Etranger;
+    }
     Contenu.resize(static_cast<std::size_t>(Taille));
     if (Journal.Lire(Contenu.data(), Taille) != Taille)
         return TypeLectureJournal::Echec;
     EnteteJournal E;
     std::memcpy(&E, Contenu.data(), sizeof E);
-    if (std::memcmp(E.Signature, Signature, sizeof Signature) != 0 || E.Format != FormatJournal ||
-        E.Longueur != static_cast<std::uint64_t>(Taille - TailleEnteteJournal) || E.TailleAncienne < E.Longueur ||
-        E.TailleAncienne > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
-        E.Somme != Somme(std::span(Contenu).subspan(DebutSomme)))
-        return TypeLectureJournal::Etranger;
-    return TypeLectureJournal::Valide;
+    // A write-back saves the old file from its first byte up to its size,
+    // or up to the largest content, and never shortens the file: the old
+    // size is no smaller than what was saved, and no larger than the larger
+    // of that and the file's present size. Obeyed, any other would make the
+    // file as large as it says, or refuse every opening once the system
+    // cannot make a file that large.
+    const std::uint64_t Plafond = std::max(E.Longueur, static_cast<std::uint64_t>(TailleFichier));
+    if (std::memcmp(E.Signature, Signature, sizeof Signature) != 0)
+        Raison = QStringLiteral("il ne porte pas la signature d'un journal de ce programme");
+    else if (E.Format != FormatJournal)
+        Raison = QStringLiteral("son format (%1) est inconnu").arg(E.Format);
+    else if (E.Longueur != static_cast<std::uint64_t>(Taille - TailleEnteteJournal))
+        Raison = QStringLiteral("sa longueur n'est pas celle qu'annonce son en-tête");
+    else if (E.Somme != Somme(std::span(Contenu).subspan(DebutSomme)))
+        Raison = QStringLiteral("sa somme de contrôle ne correspond pas à son contenu");
+    else if (E.TailleAncienne < E.Longueur || E.TailleAncienne > Plafond)
+        Raison = QStringLiteral("la taille qu'il donne à l'ancien fichier (%1 octets) n'est pas entre %2 et %3 octets")
+                     .arg(E.TailleAncienne)
+                     .arg(E.Longueur)
+                     .arg(Plafond);
+    return Raison.isEmpty() ? TypeLectureJournal::Valide : TypeLectureJournal::Etranger;
+}
+
+// The last journal set aside that standard error was told of: one that
+// cannot be removed is met again at every opening, and told once. Forgotten
+// once an opening finds no journal.
+QString& DernierEcarte()
+{
+    static auto& Texte = *new QString;
+    return Texte;
+}
+
+// Removes a journal that is not to be played back (Journal: the one opened,
+// or none for a name that is no regular file), and tells standard error
+// which and why: the content it held, if any, is not put back.
+void Ecarter(const QString& Nom, const QString& Raison, const FichierVerrouille* Journal)
+{
+    const bool Supprime = Journal ? Journal->SupprimerNom(Nom) : platform::SupprimerFichier(Nom);
+    const int Erreur = errno;
+    QString Texte = QStringLiteral("Le journal « ") + QDir::toNativeSeparators(Nom) +
+                    QStringLiteral(" » du fichier de contrôle est écarté : ") + Raison +
+                    QStringLiteral(" ; le fichier de contrôle est lu tel qu'il est.");
+    if (!Supprime)
+        Texte += QStringLiteral(" Ce journal ne peut pas être supprimé : ") +
+                 QString::fromLocal8Bit(std::strerror(Erreur)) + QLatin1Char('.');
+    if (Texte == DernierEcarte())
+        return;
+    DernierEcarte() = Texte;
+    platform::MessageSurErreurStandard(NomApplication, Texte);
 }
 
 } // namespace
@@ -228,13 +284,15 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
     const QString Nom = NomJournal();
     struct stat Etat {};
     if (platform::EtatDuNom(Nom, Etat) != 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT) {
+            DernierEcarte().clear();
             return TypeReprise::Aucune;
+        }
         EchecJournal = TypeEchecReseau::JournalLecture;
         return TypeReprise::Echec;
     }
     if (!S_ISREG(Etat.st_mode)) {
-        platform::SupprimerFichier(Nom);
+        Ecarter(Nom, QStringLiteral("ce n'est pas un fichier ordinaire"), nullptr);
         return TypeReprise::Aucune;
     }
     FichierVerrouille::Ouverture Ouverture = FichierVerrouille::OuvrirSansVerrou(Nom);
@@ -243,7 +301,7 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
     if (Ouverture.resultat != FichierVerrouille::Resultat::Ouvert) {
         // Put there under our feet as a link or something else than a file.
         if (Ouverture.resultat == FichierVerrouille::Resultat::PasUnFichierOrdinaire) {
-            platform::SupprimerFichier(Nom);
+            Ecarter(Nom, QStringLiteral("ce n'est pas un fichier ordinaire"), nullptr);
             return TypeReprise::Aucune;
         }
         EchecJournal = TypeEchecReseau::JournalLecture;
@@ -252,15 +310,19 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
     }
     FichierVerrouille& Journal = *Ouverture.fichier;
 
+    const std::int64_t TailleFichier = Fichier.Taille();
+    if (TailleFichier < 0)
+        return TypeReprise::Echec;
     std::vector<std::uint8_t> Contenu;
-    switch (LireJournal(Journal, Contenu)) {
+    QString Raison;
+    switch (LireJournal(Journal, TailleFichier, Contenu, Raison)) {
     case TypeLectureJournal::Echec:
         EchecJournal = TypeEchecReseau::JournalLecture;
         return TypeReprise::Echec;
     case TypeLectureJournal::Etranger:
         // The file was not touched before its journal was whole. One that
         // cannot be removed only stops the write-backs that need a journal.
-        Journal.SupprimerNom(Nom);
+        Ecarter(Nom, Raison, &Journal);
         return TypeReprise::Aucune;
     case TypeLectureJournal::Valide:
         break;

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <string>
@@ -24,6 +26,7 @@
 #include <unistd.h>
 
 #include "base/TableInd.h"
+#include "components/VCLDialogue.h"
 #include "platform/FichierVerrouille.h"
 
 namespace orvane::test {
@@ -174,6 +177,54 @@ QByteArray Compte(const QByteArray& Fichier)
         return Fichier;
     const TypeEntete E = EnteteDe(Fichier);
     return Fichier.left(TailleEntete + TailleUtilisateur * E.NbUtilisateurs + TailleConnexion * E.NbConnexions);
+}
+
+// The journal's sum as its writer makes it: a forged journal must pass it
+// to be judged on the sizes it gives.
+std::uint64_t SommeJournal(const QByteArray& Octets)
+{
+    constexpr std::uint64_t Multiplicateur = 0x9E3779B97F4A7C15ull;
+    const auto* Debut = reinterpret_cast<const std::uint8_t*>(Octets.constData());
+    const auto Taille = static_cast<std::size_t>(Octets.size());
+    std::uint64_t S = 0xCBF29CE484222325ull ^ Taille;
+    std::size_t i = 0;
+    for (; i + 8 <= Taille; i += 8) {
+        std::uint64_t Mot;
+        std::memcpy(&Mot, Debut + i, 8);
+        S = (S ^ Mot) * Multiplicateur;
+        S ^= S >> 29;
+    }
+    for (; i < Taille; ++i) {
+        S = (S ^ Debut[i]) * Multiplicateur;
+        S ^= S >> 29;
+    }
+    return S;
+}
+
+// A journal of the saved bytes Sauves that gives the old file TailleAncienne
+// bytes, with the right signature, format, length and sum.
+QByteArray JournalForge(const QByteArray& Sauves, std::uint64_t TailleAncienne)
+{
+    QByteArray Journal(40, '\0');
+    std::memcpy(Journal.data(), "ORVJOURN", 8);
+    const std::uint32_t Format = 1;
+    std::memcpy(Journal.data() + 16, &Format, sizeof Format);
+    std::memcpy(Journal.data() + 24, &TailleAncienne, sizeof TailleAncienne);
+    const auto Longueur = static_cast<std::uint64_t>(Sauves.size());
+    std::memcpy(Journal.data() + 32, &Longueur, sizeof Longueur);
+    Journal += Sauves;
+    const std::uint64_t Somme = SommeJournal(Journal.mid(16));
+    std::memcpy(Journal.data() + 8, &Somme, sizeof Somme);
+    return Journal;
+}
+
+// What went to standard error while Travail ran, line by line.
+QStringList LignesErreurStandard(const std::function<void()>& Travail)
+{
+    testing::internal::CaptureStderr();
+    Travail();
+    const QString Sortie = QString::fromStdString(testing::internal::GetCapturedStderr());
+    return Sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // How a child process that was stopped ends.
@@ -678,26 +729,27 @@ TEST_F(JournalTest, EveryOpenerPlaysTheJournalBackFirst)
 
 // A journal cut short was being written when the process stopped, before
 // the file was touched; one that is not ours is no business of ours. Both
-// go, and the file stays as it is.
+// go, and the file stays as it is; standard error tells which journal was
+// set aside and why, once while it stays there.
 TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
 {
     struct Cas {
         const char* Nom;
         void (*Poser)(const QString& Nom, const QByteArray& Entier);
-        bool Rejoue;
-        bool Reste; // the name cannot be removed
+        const char* Raison; // told on standard error; none when it is played back
+        bool Reste;         // the name cannot be removed
     };
     static auto EcrireJournal = [](const QString& Nom, const QByteArray& Octets) {
         ASSERT_TRUE(EcrireFichier(Nom, Octets));
     };
     const Cas Tous[] = {
-        {"whole", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J); }, true, false},
-        {"empty", [](const QString& N, const QByteArray&) { EcrireJournal(N, {}); }, false, false},
-        {"its header cut short", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J.left(30)); }, false,
-         false},
+        {"whole", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J); }, nullptr, false},
+        {"empty", [](const QString& N, const QByteArray&) { EcrireJournal(N, {}); }, "trop court", false},
+        {"its header cut short", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J.left(30)); },
+         "trop court", false},
         {"its saved bytes cut short",
-         [](const QString& N, const QByteArray& J) { EcrireJournal(N, J.left(J.size() - 1)); }, false, false},
-        {"longer than it says", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J + 'x'); }, false,
+         [](const QString& N, const QByteArray& J) { EcrireJournal(N, J.left(J.size() - 1)); }, "longueur", false},
+        {"longer than it says", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J + 'x'); }, "longueur",
          false},
         {"a saved byte changed",
          [](const QString& N, const QByteArray& J) {
@@ -705,34 +757,36 @@ TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
              Change[Change.size() - 5] = static_cast<char>(Change[Change.size() - 5] ^ 0x10);
              EcrireJournal(N, Change);
          },
-         false, false},
+         "somme", false},
         {"the old size changed",
          [](const QString& N, const QByteArray& J) {
              QByteArray Change = J;
              Change[24] = static_cast<char>(Change[24] + 1);
              EcrireJournal(N, Change);
          },
-         false, false},
+         "somme", false},
         {"another signature",
          [](const QString& N, const QByteArray& J) {
              QByteArray Change = J;
              Change[0] = 'X';
              EcrireJournal(N, Change);
          },
-         false, false},
+         "signature", false},
         {"a link to a whole journal",
          [](const QString& N, const QByteArray& J) {
              EcrireJournal(N + ".cible", J);
              ASSERT_EQ(::symlink(QFile::encodeName(N + ".cible").constData(), QFile::encodeName(N).constData()), 0);
          },
-         false, false},
+         "fichier ordinaire", false},
         {"a pipe",
          [](const QString& N, const QByteArray&) { ASSERT_EQ(::mkfifo(QFile::encodeName(N).constData(), 0600), 0); },
-         false, false},
-        {"a directory", [](const QString& N, const QByteArray&) { ASSERT_TRUE(QDir().mkdir(N)); }, false, true},
+         "fichier ordinaire", false},
+        {"a directory", [](const QString& N, const QByteArray&) { ASSERT_TRUE(QDir().mkdir(N)); },
+         "fichier ordinaire", true},
     };
     const QByteArray Avant = Octets(Quatre(), Postes());
     const QByteArray Present = Octets(Quatre(), {Connexion("CON", 7.0, EtatConsultation, 1, 5.0)});
+    const QString Debut = NomApplication + ": Le journal « " + QDir::toNativeSeparators(Journal()) + " »";
     for (const Cas& C : Tous) {
         SCOPED_TRACE(C.Nom);
         const QByteArray Entier = JournalEntier(Avant);
@@ -740,21 +794,96 @@ TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
         Ecrire(Present);
         C.Poser(Journal(), Entier);
         Serveur();
-        ASSERT_TRUE(DebutAccesReseau(true));
-        FinAccesReseau(false);
-        EXPECT_EQ(Lire(), C.Rejoue ? Avant : Present);
+        bool Ouvert = false;
+        const QStringList Lignes = LignesErreurStandard([&] {
+            Ouvert = DebutAccesReseau(true);
+            FinAccesReseau(false);
+        });
+        ASSERT_TRUE(Ouvert);
+        EXPECT_EQ(Lire(), C.Raison ? Present : Avant);
         EXPECT_EQ(QFileInfo(Journal()).exists() || QFileInfo(Journal()).isSymLink(), C.Reste);
+        if (!C.Raison) {
+            EXPECT_TRUE(Lignes.isEmpty()) << Lignes.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(Lignes.size(), 1) << Lignes.join('\n').toStdString();
+            EXPECT_TRUE(Lignes.value(0).startsWith(Debut) && Lignes.value(0).contains(QString::fromUtf8(C.Raison)))
+                << Lignes.value(0).toStdString();
+        }
         if (C.Reste) {
-            // The write-backs that need a journal are refused, nothing else.
-            Serveur();
-            EXPECT_TRUE(Passe(1));
-            EXPECT_FALSE(Administrer({}, {"NEW"}));
+            // The write-backs that need a journal are refused, nothing else;
+            // the openings meanwhile do not tell the same thing again.
+            const QStringList Encore = LignesErreurStandard([&] {
+                Serveur();
+                EXPECT_TRUE(Passe(1));
+                EXPECT_FALSE(Administrer({}, {"NEW"}));
+            });
+            EXPECT_TRUE(Encore.isEmpty()) << Encore.join('\n').toStdString();
             EXPECT_EQ(Lire(), Present);
             QDir().rmdir(Journal());
         }
         if (QFile::exists(Journal() + ".cible")) {
             EXPECT_EQ(LireFichier(Journal() + ".cible"), Entier) << "a link is not followed";
             QFile::remove(Journal() + ".cible");
+        }
+    }
+}
+
+// A journal of ours gives the old file a size no smaller than what it saved
+// and, since a write-back never shortens the file, no larger than the larger
+// of that and the file's present size. One that gives another is not ours:
+// obeyed, it would make the file as large as it says, or refuse every
+// opening once no file can be that large.
+TEST_F(JournalTest, AJournalWhoseOldSizeNoWriteBackLeavesIsSetAside)
+{
+    const QByteArray Avant = Octets(Quatre(), Postes());
+    const QByteArray Long = Octets(Quatre(), {}) + QByteArray(Avant.size(), 'z');
+    const QByteArray Court = Octets(Quatre(), {});
+    const auto A = static_cast<std::uint64_t>(Avant.size());
+    const auto L = static_cast<std::uint64_t>(Long.size());
+    struct Cas {
+        const char* Nom;
+        QByteArray Present;
+        std::uint64_t TailleAncienne;
+        QByteArray Apres; // the file once opened; Present when the journal is set aside
+    };
+    const Cas Tous[] = {
+        {"1 TiB", Long, std::uint64_t{1} << 40, Long},
+        {"2^63 - 1", Long, std::uint64_t{std::numeric_limits<std::int64_t>::max()}, Long},
+        {"one below the saved length", Long, A - 1, Long},
+        {"one past the file's present size", Long, L + 1, Long},
+        {"one past the saved length, over a shorter file", Court, A + 1, Court},
+        {"the saved length", Long, A, Avant},
+        {"the file's present size", Long, L, Avant + Long.mid(Avant.size())},
+        {"the saved length, over a shorter file", Court, A, Avant},
+    };
+    ASSERT_EQ(JournalForge(Avant, A), JournalEntier(Avant)) << "not forged as the writer makes them";
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        Ecrire(C.Present);
+        ASSERT_TRUE(EcrireFichier(Journal(), JournalForge(Avant, C.TailleAncienne)));
+        Serveur();
+        bool Ouvert = false;
+        const QStringList Lignes = LignesErreurStandard([&] {
+            Ouvert = DebutAccesReseau(true);
+            FinAccesReseau(false);
+        });
+        EXPECT_TRUE(Ouvert) << TexteEchecReseau().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Journal()));
+        QFile::remove(Journal());
+        // Never read whole what the journal may have made huge.
+        const qint64 Taille = QFileInfo(Chemin).size();
+        if (Taille != C.Apres.size()) {
+            ADD_FAILURE() << "the file has " << Taille << " bytes instead of " << C.Apres.size();
+            continue;
+        }
+        EXPECT_EQ(Lire(), C.Apres);
+        if (C.Apres == C.Present) {
+            EXPECT_EQ(Lignes.size(), 1) << Lignes.join('\n').toStdString();
+            EXPECT_TRUE(Lignes.value(0).contains(QDir::toNativeSeparators(Journal())) &&
+                        Lignes.value(0).contains(QString::number(C.TailleAncienne)))
+                << Lignes.value(0).toStdString();
+        } else {
+            EXPECT_TRUE(Lignes.isEmpty()) << Lignes.join('\n').toStdString();
         }
     }
 }
