@@ -186,11 +186,12 @@ bool DemarrerServeur()
             return Transaction.Terminer(true);
         }
         std::memset(&Entete, 0, sizeof Entete);
+        EchecJournal = TypeEchecReseau::Aucun;
         switch (CreerFichierReseau()) {
         case TypeCreation::Creee:
             return true;
         case TypeCreation::Echec:
-            EchecReseau = TypeEchecReseau::Creation;
+            EchecReseau = EstEchecJournal(EchecJournal) ? EchecJournal : TypeEchecReseau::Creation;
             return false;
         case TypeCreation::Existante:
             break;

@@ -210,6 +210,8 @@ enum class TypeCreation {
 // the file system has no hard links the file is created under its own name
 // and held locked from before its first byte, so a workstation that finds
 // it waits until it is whole; a creation that fails removes what it made.
+// A journal left beside the absent file is removed with the creation: one
+// that cannot be removed fails it, and no file is left.
 TypeCreation CreerFichierReseau();
 
 // Removes what creations that died midway left beside the control file:

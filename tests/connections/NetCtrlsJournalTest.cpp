@@ -889,21 +889,60 @@ TEST_F(JournalTest, AJournalWhoseOldSizeNoWriteBackLeavesIsSetAside)
 }
 
 // A journal beside a file that somebody removed belongs to a content that
-// is gone: the file made anew does not get it back.
+// is gone: the file made anew does not get it back. A start that cannot
+// remove it fails and leaves no file, so that the next one tries again.
 TEST_F(JournalTest, AJournalLeftBesideARemovedFileIsNotPlayedOverTheNewOne)
 {
-    for (const bool AvecLiens : {true, false}) {
-        SCOPED_TRACE(AvecLiens ? "with hard links" : "without hard links");
-        ASSERT_FALSE(JournalEntier(Octets(Quatre(), Postes())).isEmpty());
+    static bool Panne;
+    AppelsTemporaires Suppressions({{},
+                                    {},
+                                    {},
+                                    {},
+                                    [](const char* Nom) {
+                                        if (Panne && std::string_view(Nom).ends_with("-journal")) {
+                                            errno = EIO;
+                                            return -1;
+                                        }
+                                        return ::unlink(Nom);
+                                    }});
+    struct Cas {
+        const char* Nom;
+        bool AvecLiens;
+        bool Panne; // the journal's removal fails at the first start
+    };
+    const Cas Tous[] = {
+        {"with hard links", true, false},
+        {"without hard links", false, false},
+        {"with hard links, the journal's removal failing", true, true},
+        {"without hard links, the journal's removal failing", false, true},
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        const QByteArray Laisse = JournalEntier(Octets(Quatre(), Postes()));
+        ASSERT_FALSE(Laisse.isEmpty());
         ASSERT_TRUE(QFile::remove(Chemin));
-        ReinitialiserReseau();
-        HorlogeReseau = [] { return HeureTest; };
-        if (!AvecLiens)
-            LienFichier = [](const char*, const char*) {
-                errno = EPERM;
-                return -1;
-            };
-        ASSERT_TRUE(LancerReseau(true, QFileInfo(Chemin).path(), "Orvane.Aut", "mulag"));
+        const auto Demarrer = [this, &C] {
+            ReinitialiserReseau();
+            HorlogeReseau = [] { return HeureTest; };
+            if (!C.AvecLiens)
+                LienFichier = [](const char*, const char*) {
+                    errno = EPERM;
+                    return -1;
+                };
+            return LancerReseau(true, QFileInfo(Chemin).path(), "Orvane.Aut", "mulag");
+        };
+        if (C.Panne) {
+            Panne = true;
+            EXPECT_FALSE(Demarrer());
+            Panne = false;
+            EXPECT_EQ(EchecReseau, TypeEchecReseau::JournalSuppression);
+            EXPECT_EQ(ErreurReseau, EIO) << std::strerror(ErreurReseau);
+            EXPECT_EQ(QFileInfo(Chemin).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                         QDir::NoDotAndDotDot),
+                      QStringList{"Orvane.Aut-journal"});
+            EXPECT_EQ(LireFichier(Journal()), Laisse);
+        }
+        ASSERT_TRUE(Demarrer());
         const QByteArray Neuf = Lire();
         EXPECT_EQ(Neuf.size(), TailleEntete + TailleUtilisateur);
         EXPECT_FALSE(QFileInfo::exists(Journal()));
