@@ -64,7 +64,7 @@ platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre);
 
 QString NomJournal();
 
-// What the journal's own part was in the last failure of the functions
+// What the journal had to do with the last failure of the functions
 // below, or of the creation of the file: JournalLecture, JournalEcriture or
 // JournalSuppression when the journal itself could not be looked up, read,
 // made or removed (errno says why); left alone when the journal was not
