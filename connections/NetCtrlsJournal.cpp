@@ -40,6 +40,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -121,10 +122,9 @@ std::unique_ptr<FichierVerrouille>& JournalOuvert()
 
 enum class TypeLectureJournal { Valide, Etranger, Echec };
 
-// Reads the whole journal into Contenu and judges it, beside a control file
-// of TailleFichier bytes; Raison says why one is not to be played back.
-TypeLectureJournal LireJournal(FichierVerrouille& Journal, std::int64_t TailleFichier,
-                               std::vector<std::uint8_t>& Contenu, QString& Raison)
+// Reads the whole journal into Contenu and judges it; Raison says why one
+// is not to be played back.
+TypeLectureJournal LireJournal(FichierVerrouille& Journal, std::vector<std::uint8_t>& Contenu, QString& Raison)
 {
     const std::int64_t Taille = Journal.Taille();
     if (Taille < 0)
@@ -142,13 +142,17 @@ TypeLectureJournal LireJournal(FichierVerrouille& Journal, std::int64_t TailleFi
         return TypeLectureJournal::Echec;
     EnteteJournal E;
     std::memcpy(&E, Contenu.data(), sizeof E);
-    // A write-back saves the old file from its first byte up to its size,
-    // or up to the largest content, and never shortens the file: the old
-    // size is no smaller than what was saved, and no larger than the larger
-    // of that and the file's present size. Obeyed, any other would make the
-    // file as large as it says, or refuse every opening once the system
-    // cannot make a file that large.
-    const std::uint64_t Plafond = std::max(E.Longueur, static_cast<std::uint64_t>(TailleFichier));
+    // A write-back saves the old file whole, or its first bytes up to the
+    // largest content when it is longer still: the old size is what was
+    // saved, or more than the largest content (and a size a file can have).
+    // Judged on the journal alone, for the file's present size proves
+    // nothing: whoever shortened it since would have a journal of ours set
+    // aside, and its rollback lost.
+    const auto Maximum = static_cast<std::uint64_t>(LongueurMaximale);
+    const bool TailleDeNous =
+        E.TailleAncienne == E.Longueur ||
+        (E.Longueur == Maximum && E.TailleAncienne > Maximum &&
+         E.TailleAncienne <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
     if (std::memcmp(E.Signature, Signature, sizeof Signature) != 0)
         Raison = QStringLiteral("il ne porte pas la signature d'un journal de ce programme");
     else if (E.Format != FormatJournal)
@@ -157,11 +161,11 @@ TypeLectureJournal LireJournal(FichierVerrouille& Journal, std::int64_t TailleFi
         Raison = QStringLiteral("sa longueur n'est pas celle qu'annonce son en-tête");
     else if (E.Somme != Somme(std::span(Contenu).subspan(DebutSomme)))
         Raison = QStringLiteral("sa somme de contrôle ne correspond pas à son contenu");
-    else if (E.TailleAncienne < E.Longueur || E.TailleAncienne > Plafond)
-        Raison = QStringLiteral("la taille qu'il donne à l'ancien fichier (%1 octets) n'est pas entre %2 et %3 octets")
+    else if (!TailleDeNous)
+        Raison = QStringLiteral("la taille qu'il donne à l'ancien fichier (%1 octets) ne s'accorde pas avec les %2 "
+                                "octets qu'il en sauve")
                      .arg(E.TailleAncienne)
-                     .arg(E.Longueur)
-                     .arg(Plafond);
+                     .arg(E.Longueur);
     return Raison.isEmpty() ? TypeLectureJournal::Valide : TypeLectureJournal::Etranger;
 }
 
@@ -310,12 +314,9 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
     }
     FichierVerrouille& Journal = *Ouverture.fichier;
 
-    const std::int64_t TailleFichier = Fichier.Taille();
-    if (TailleFichier < 0)
-        return TypeReprise::Echec;
     std::vector<std::uint8_t> Contenu;
     QString Raison;
-    switch (LireJournal(Journal, TailleFichier, Contenu, Raison)) {
+    switch (LireJournal(Journal, Contenu, Raison)) {
     case TypeLectureJournal::Echec:
         EchecJournal = TypeEchecReseau::JournalLecture;
         return TypeReprise::Echec;
@@ -334,8 +335,13 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
     if (Fichier.Positionner(0, FichierVerrouille::Origine::Debut) != 0 ||
         Fichier.Ecrire(Contenu.data() + TailleEnteteJournal, Longueur) != Longueur)
         return TypeReprise::Echec;
+    // A write-back never shortens the file, so undoing one never lengthens
+    // it: a file that somebody shortened since keeps its size, short only of
+    // bytes behind the largest content, which nothing counts. No old size a
+    // journal gives can then make the file huge, or refuse every opening
+    // once the system cannot make a file that large.
     const std::int64_t Taille = Fichier.Taille();
-    if (Taille < 0 || (Taille != TailleAncienne && !Fichier.Tronquer(TailleAncienne)) || !Fichier.Synchroniser())
+    if (Taille < 0 || (Taille > TailleAncienne && !Fichier.Tronquer(TailleAncienne)) || !Fichier.Synchroniser())
         return TypeReprise::Echec;
     // Left there, it would be played back again at the next opening, over
     // whatever was written meanwhile: the opening fails instead.

@@ -828,11 +828,13 @@ TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
     }
 }
 
-// A journal of ours gives the old file a size no smaller than what it saved
-// and, since a write-back never shortens the file, no larger than the larger
-// of that and the file's present size. One that gives another is not ours:
-// obeyed, it would make the file as large as it says, or refuse every
-// opening once no file can be that large.
+// A write-back saves the old file whole, or its first bytes up to the
+// largest content when it is longer still: a journal of ours gives the old
+// file the size it saved, or more than the largest content. One that gives
+// another is not ours: obeyed, it would make the file as large as it says,
+// or refuse every opening once no file can be that large. Nor does a journal
+// of ours ever make the file longer: a file shortened since it was made
+// keeps its size, the saved bytes put back.
 TEST_F(JournalTest, AJournalWhoseOldSizeNoWriteBackLeavesIsSetAside)
 {
     const QByteArray Avant = Octets(Quatre(), Postes());
@@ -840,34 +842,59 @@ TEST_F(JournalTest, AJournalWhoseOldSizeNoWriteBackLeavesIsSetAside)
     const QByteArray Court = Octets(Quatre(), {});
     const auto A = static_cast<std::uint64_t>(Avant.size());
     const auto L = static_cast<std::uint64_t>(Long.size());
+    // A file longer than the largest content, of which the journal saves
+    // that much only.
+    const std::int64_t Maximum =
+        TailleEntete + std::int64_t{MaxEnregistrements} * (TailleUtilisateur + TailleConnexion);
+    const QByteArray Grand = Avant + QByteArray(Maximum + 1000 - Avant.size(), 'g');
+    const QByteArray Debut = Grand.left(Maximum);
+    const auto G = static_cast<std::uint64_t>(Grand.size());
+    const auto M = static_cast<std::uint64_t>(Maximum);
+    const QByteArray GrandPresent = Court + QByteArray(Grand.size() - Court.size(), 'y');
     struct Cas {
         const char* Nom;
         QByteArray Present;
+        QByteArray Sauves;
         std::uint64_t TailleAncienne;
         QByteArray Apres; // the file once opened; Present when the journal is set aside
     };
     const Cas Tous[] = {
-        {"1 TiB", Long, std::uint64_t{1} << 40, Long},
-        {"2^63 - 1", Long, std::uint64_t{std::numeric_limits<std::int64_t>::max()}, Long},
-        {"one below the saved length", Long, A - 1, Long},
-        {"one past the file's present size", Long, L + 1, Long},
-        {"one past the saved length, over a shorter file", Court, A + 1, Court},
-        {"the saved length", Long, A, Avant},
-        {"the file's present size", Long, L, Avant + Long.mid(Avant.size())},
-        {"the saved length, over a shorter file", Court, A, Avant},
+        {"1 TiB", Long, Avant, std::uint64_t{1} << 40, Long},
+        {"2^63 - 1", Long, Avant, std::uint64_t{std::numeric_limits<std::int64_t>::max()}, Long},
+        {"one below the saved length", Long, Avant, A - 1, Long},
+        {"one past the saved length", Long, Avant, A + 1, Long},
+        // No write-back of a file that short saves less than the whole.
+        {"the file's present size", Long, Avant, L, Long},
+        {"one past the file's present size", Long, Avant, L + 1, Long},
+        {"one past the saved length, over a shorter file", Court, Avant, A + 1, Court},
+        {"the saved length", Long, Avant, A, Avant},
+        {"the saved length, over a shorter file", Court, Avant, A, Avant},
+        {"a file shorter than a header", Court, QByteArray(60, 'c'), 60, QByteArray(60, 'c')},
+        {"an empty file", Court, {}, 0, {}},
+        {"the largest content saved, the file as long as it was", GrandPresent, Debut, G,
+         Debut + GrandPresent.mid(Maximum)},
+        {"the largest content saved, the file shortened since", Court, Debut, G, Debut},
+        {"the largest content saved, 1 TiB", Court, Debut, std::uint64_t{1} << 40, Debut},
+        {"the largest content saved, 2^63 - 1", Court, Debut,
+         std::uint64_t{std::numeric_limits<std::int64_t>::max()}, Debut},
+        {"the largest content saved, 2^64 - 1", Court, Debut, std::numeric_limits<std::uint64_t>::max(), Court},
+        {"the largest content saved, an old size below it", Court, Debut, M - 1, Court},
     };
     ASSERT_EQ(JournalForge(Avant, A), JournalEntier(Avant)) << "not forged as the writer makes them";
+    ASSERT_TRUE(QFile::remove(Journal()));
+    ASSERT_EQ(JournalForge(Debut, G), JournalEntier(Grand)) << "not forged as the writer makes them";
     for (const Cas& C : Tous) {
         SCOPED_TRACE(C.Nom);
         Ecrire(C.Present);
-        ASSERT_TRUE(EcrireFichier(Journal(), JournalForge(Avant, C.TailleAncienne)));
+        ASSERT_TRUE(EcrireFichier(Journal(), JournalForge(C.Sauves, C.TailleAncienne)));
         Serveur();
         bool Ouvert = false;
         const QStringList Lignes = LignesErreurStandard([&] {
             Ouvert = DebutAccesReseau(true);
             FinAccesReseau(false);
         });
-        EXPECT_TRUE(Ouvert) << TexteEchecReseau().toStdString();
+        // A file put back shorter than a header is then refused, as any is.
+        EXPECT_TRUE(Ouvert || C.Apres.size() < TailleEntete) << TexteEchecReseau().toStdString();
         EXPECT_FALSE(QFileInfo::exists(Journal()));
         QFile::remove(Journal());
         // Never read whole what the journal may have made huge.
@@ -876,7 +903,7 @@ TEST_F(JournalTest, AJournalWhoseOldSizeNoWriteBackLeavesIsSetAside)
             ADD_FAILURE() << "the file has " << Taille << " bytes instead of " << C.Apres.size();
             continue;
         }
-        EXPECT_EQ(Lire(), C.Apres);
+        EXPECT_TRUE(Lire() == C.Apres) << "the file's content is not the one expected";
         if (C.Apres == C.Present) {
             EXPECT_EQ(Lignes.size(), 1) << Lignes.join('\n').toStdString();
             EXPECT_TRUE(Lignes.value(0).contains(QDir::toNativeSeparators(Journal())) &&
