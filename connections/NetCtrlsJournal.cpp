@@ -169,9 +169,9 @@ TypeLectureJournal LireJournal(FichierVerrouille& Journal, std::vector<std::uint
     return Raison.isEmpty() ? TypeLectureJournal::Valide : TypeLectureJournal::Etranger;
 }
 
-// The last journal set aside that standard error was told of: one that
-// cannot be removed is met again at every opening, and told once. Forgotten
-// once an opening finds no journal.
+// The last journal set aside that could not be removed, as standard error
+// was told of it: met again at every opening, it is told once. Forgotten
+// once an opening finds no journal, or removes one.
 QString& DernierEcarte()
 {
     static auto& Texte = *new QString;
@@ -191,9 +191,15 @@ void Ecarter(const QString& Nom, const QString& Raison, const FichierVerrouille*
     if (!Supprime)
         Texte += QStringLiteral(" Ce journal ne peut pas être supprimé : ") +
                  QString::fromLocal8Bit(std::strerror(Erreur)) + QLatin1Char('.');
-    if (Texte == DernierEcarte())
-        return;
-    DernierEcarte() = Texte;
+    // One that went is not met again: the next set aside in the same words
+    // is another, left meanwhile by a writer that stopped, and told too.
+    if (Supprime) {
+        DernierEcarte().clear();
+    } else {
+        if (Texte == DernierEcarte())
+            return;
+        DernierEcarte() = Texte;
+    }
     platform::MessageSurErreurStandard(NomApplication, Texte);
 }
 

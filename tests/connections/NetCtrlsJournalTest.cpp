@@ -820,6 +820,16 @@ TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
             EXPECT_TRUE(Encore.isEmpty()) << Encore.join('\n').toStdString();
             EXPECT_EQ(Lire(), Present);
             QDir().rmdir(Journal());
+        } else if (C.Raison) {
+            // One that went is not met again: another left in its place
+            // before any opening found none is told too, in the same words.
+            C.Poser(Journal(), Entier);
+            const QStringList Encore = LignesErreurStandard([&] {
+                Ouvert = DebutAccesReseau(true);
+                FinAccesReseau(false);
+            });
+            EXPECT_TRUE(Ouvert);
+            EXPECT_EQ(Encore.join('\n').toStdString(), Lignes.join('\n').toStdString());
         }
         if (QFile::exists(Journal() + ".cible")) {
             EXPECT_EQ(LireFichier(Journal() + ".cible"), Entier) << "a link is not followed";
