@@ -261,6 +261,37 @@ protected:
         return Fond::Autre;
     }
 
+    // From the main window's menu through the login to the administration,
+    // active: the ids of the main window and of the administration.
+    void OuvrirAdministration(unsigned long& Principale, unsigned long& Admin)
+    {
+        Principale = AttendreFenetre("^Serveur Orvane Version 2\\.2\\.5$");
+        ASSERT_NE(Principale, 0u) << "the main window did not show";
+        Etape("main-window");
+
+        // Fichier, then its first item, below the menu bar.
+        const int HauteurMenu = TailleDe(Principale).height() - HauteurPanel1;
+        ASSERT_GT(HauteurMenu, 10) << "no menu bar above the panel";
+        // The second click needs no wait: while a menu is open the program
+        // gives it every press, even one the X server sent to the window below.
+        Activer(Principale);
+        Cliquer(Principale, 20, HauteurMenu / 2);
+        Etape("fichier");
+        Cliquer(Principale, 40, HauteurMenu + 10);
+        const unsigned long Connexion = AttendreFenetre("^Connexion$");
+        ASSERT_NE(Connexion, 0u) << "no login dialog";
+        Etape("login");
+
+        // The code is prefilled, the focus on the password.
+        Activer(Connexion);
+        Taper("mulag");
+        Touche("Return");
+        Admin = AttendreFenetre("^Administration des utilisateurs de Orvane$");
+        ASSERT_NE(Admin, 0u) << "the administration did not open";
+        Activer(Admin);
+        Etape("administration");
+    }
+
     // Waits until the administration's list shows what Condition asks for;
     // a failure names the step waited for.
     bool AttendreListe(unsigned long Admin, const char* Quoi, const std::function<bool(const QImage&)>& Condition)
@@ -321,32 +352,10 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
     // and the default password.
     QProcess* Serveur = LancerServeur();
     ASSERT_TRUE(Serveur->waitForStarted(10000));
-    const unsigned long Principale = AttendreFenetre("^Serveur Orvane Version 2\\.2\\.5$");
-    ASSERT_NE(Principale, 0u) << "the main window did not show";
-    Etape("main-window");
-
-    // Fichier, then its first item, below the menu bar.
-    const int HauteurMenu = TailleDe(Principale).height() - HauteurPanel1;
-    ASSERT_GT(HauteurMenu, 10) << "no menu bar above the panel";
-    // The second click needs no wait: while a menu is open the program
-    // gives it every press, even one the X server sent to the window below.
-    Activer(Principale);
-    Cliquer(Principale, 20, HauteurMenu / 2);
-    Etape("fichier");
-    Cliquer(Principale, 40, HauteurMenu + 10);
-    const unsigned long Connexion = AttendreFenetre("^Connexion$");
-    ASSERT_NE(Connexion, 0u) << "no login dialog";
-    Etape("login");
-
-    // The code is prefilled, the focus on the password.
-    Activer(Connexion);
-    Taper("mulag");
-    Touche("Return");
-    const unsigned long Admin = AttendreFenetre("^Administration des utilisateurs de Orvane$");
-    ASSERT_NE(Admin, 0u) << "the administration did not open";
-    Activer(Admin);
+    unsigned long Principale = 0, Admin = 0;
+    OuvrirAdministration(Principale, Admin);
+    ASSERT_FALSE(HasFatalFailure());
     const QSize A = TailleDe(Admin);
-    Etape("administration");
 
     // Its fixed size keeps openbox from offering to resize or maximise it;
     // nothing keeps openbox from offering to minimise it. Minimised all the
