@@ -102,14 +102,15 @@ protected:
     std::vector<std::unique_ptr<QProcess>> Processus;
 };
 
-// Minimised by the window manager, and hidden by the program before the guard
-// puts it back (the program hides a form that loses the activation, news that
-// may come in the same batch): the form stays off the screen, and shows next
-// time in its normal state, in its place and size. Qt maps a window that
-// leaves the minimised state, shown or not.
+// Minimised, maximised or made full screen by the window manager, and hidden
+// by the program before the guard puts it back (the program hides a form that
+// loses the activation, news that may come in the same batch): the form stays
+// off the screen, and shows next time in its normal state, in its place and
+// size. Qt maps a window that leaves the minimised state, shown or not; the
+// window manager gives a maximised window its size back as it lets it go.
 TEST_F(FormesX, UneFormeCacheeHorsDeSonEtatNormalResteCacheeEtRevientNormale)
 {
-    for (const char* Etat : {"minimiser"}) {
+    for (const char* Etat : {"minimiser", "agrandir", "plein-ecran"}) {
         SCOPED_TRACE(Etat);
         QString Erreurs;
         const QStringList Lignes = Executer(QStringLiteral(ORVANE_TEST_PROGRAMS "/FormeGardeeX"),
