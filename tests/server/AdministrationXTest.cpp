@@ -3,10 +3,10 @@
 // server (Xvfb) under a real window manager (openbox), and worked through
 // XTest with xdotool: the mouse on the menu, the list, the pick list, keys
 // in the login and in the cells; the window manager is asked to minimise the
-// administration and to maximise and minimise the pick list, as its
-// title-bar buttons would. Every click is placed from the windows' layouts, at a point of the
-// window's client area. The control file's bytes are read at the end; a
-// workstation process beside the server shows that the file stays locked
+// administration and to maximise and minimise the pick list, as its title-bar
+// buttons would. Every click is placed from the windows' layouts, at a point
+// of the window's client area. The control file's bytes are read at the end;
+// a workstation process beside the server shows that the file stays locked
 // while the administration is open.
 //
 // No step waits a fixed time: each waits until the screen shows that the

@@ -120,7 +120,8 @@ int main(int argc, char** argv)
     // Minimised as by the title bar's button: the window manager is asked
     // alone, for Qt marks a window it minimises itself to be mapped iconic.
     if (Etat == Qt::WindowMinimized)
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(Forme->winId())});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowminimize"), QString::number(Forme->winId())});
     else
         Forme->windowHandle()->setWindowStates(Etat);
     if (!Attendre("the form hidden and back in its normal state",
