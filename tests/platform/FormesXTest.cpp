@@ -7,99 +7,46 @@
 // Skipped when Xvfb, openbox or xdotool is not installed (scripts/install-deps
 // installs them).
 
+#include "support/ProcessusDeTest.h"
+
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
-
-#include <sys/prctl.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <memory>
-#include <vector>
+#include <QString>
+#include <QStringList>
 
 namespace {
+
+namespace test = orvane::test;
 
 class FormesX : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* Outil : {"Xvfb", "openbox", "xdotool"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(Outil)).isEmpty())
-                GTEST_SKIP() << Outil << " is not installed (scripts/install-deps installs it)";
-        // Xvfb picks a free display itself and writes its number on fd 1.
-        QProcess* X = Lancer(QStringLiteral("Xvfb"),
-                             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("1024x768x24")});
-        QByteArray Numero;
-        QDeadlineTimer Limite(20000);
-        while (!Numero.contains('\n') && !Limite.hasExpired() && X->state() != QProcess::NotRunning) {
-            X->waitForReadyRead(200);
-            Numero += X->readAllStandardOutput();
-        }
-        ASSERT_TRUE(Numero.contains('\n')) << "Xvfb gave no display";
-        Env = QProcessEnvironment::systemEnvironment();
-        Env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(Numero.trimmed()));
-        Env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        Lancer(QStringLiteral("openbox"), {});
-        // Up once it answers the window manager's questions.
-        Limite.setRemainingTime(15000);
-        while (Executer(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")}).toInt() < 1) {
-            ASSERT_FALSE(Limite.hasExpired()) << "openbox did not start";
-            QThread::msleep(100);
-        }
+        if (QString Manquant; !test::OutilsXPresents(Manquant))
+            GTEST_SKIP() << Manquant.toStdString() << " is not installed (scripts/install-deps installs it)";
+        Affichage = test::DemarrerXvfb(Processus);
+        ASSERT_FALSE(Affichage.isEmpty());
+        ASSERT_TRUE(test::DemarrerOpenbox(Processus, Affichage));
     }
 
-    void TearDown() override
-    {
-        // The display goes last.
-        for (auto It = Processus.rbegin(); It != Processus.rend(); ++It) {
-            (*It)->terminate();
-            if (!(*It)->waitForFinished(5000)) {
-                (*It)->kill();
-                (*It)->waitForFinished(5000);
-            }
-        }
-    }
-
-    // A process that ends with the test, even one that aborts before its
-    // TearDown.
-    QProcess* Lancer(const QString& Chemin, const QStringList& Arguments)
-    {
-        auto P = std::make_unique<QProcess>();
-        P->setProgram(Chemin);
-        P->setArguments(Arguments);
-        if (!Env.isEmpty())
-            P->setProcessEnvironment(Env);
-        const pid_t Test = ::getpid();
-        P->setChildProcessModifier([Test] {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != Test)
-                ::_exit(127);
-        });
-        P->start();
-        Processus.push_back(std::move(P));
-        return Processus.back().get();
-    }
+    void TearDown() override { Processus.Terminer(HasFailure()); }
 
     // Runs a program on the display to its end: its output, trimmed; its
     // standard error in Erreurs.
     QString Executer(const QString& Chemin, const QStringList& Arguments, QString* Erreurs = nullptr)
     {
-        QProcess* P = Lancer(Chemin, Arguments);
+        QProcessEnvironment Env = test::EnvAffichage(Affichage);
+        Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess* P = Processus.Lancer(Chemin, Arguments, Env);
         P->waitForFinished(60000);
         if (Erreurs != nullptr)
             *Erreurs = QString::fromUtf8(P->readAllStandardError());
         return QString::fromUtf8(P->readAllStandardOutput()).trimmed();
     }
 
-    QProcessEnvironment Env;
-    std::vector<std::unique_ptr<QProcess>> Processus;
+    test::ProcessusDeTest Processus;
+    QString Affichage;
 };
 
 // Minimised, maximised or made full screen by the window manager, and hidden

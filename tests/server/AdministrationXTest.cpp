@@ -68,20 +68,15 @@ class AdministrationX : public test::CopieDuProgramme {
 protected:
     void SetUp() override
     {
-        for (const char* Outil : {"Xvfb", "openbox", "xdotool"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(Outil)).isEmpty())
-                GTEST_SKIP() << Outil << " is not installed (scripts/install-deps installs it)";
+        if (QString Manquant; !test::OutilsXPresents(Manquant))
+            GTEST_SKIP() << Manquant.toStdString() << " is not installed (scripts/install-deps installs it)";
         CopieDuProgramme::SetUp();
         if (HasFatalFailure())
             return;
         DemarrerXvfb();
         if (HasFatalFailure())
             return;
-        QProcess* Gestionnaire = Lancer(QStringLiteral("openbox"), {}, EnvAffichage());
-        ASSERT_TRUE(Gestionnaire->waitForStarted(10000));
-        // Up once it answers the window manager's questions.
-        ASSERT_TRUE(Attendre([&] { return Xdo({"get_num_desktops"}).toInt() >= 1; }, 15000))
-            << "openbox did not start";
+        ASSERT_TRUE(test::DemarrerOpenbox(Processus, Affichage));
     }
 
     void TearDown() override
@@ -91,13 +86,7 @@ protected:
             GarderCaptures();
     }
 
-    QProcessEnvironment EnvAffichage() const
-    {
-        QProcessEnvironment E = QProcessEnvironment::systemEnvironment();
-        E.insert(QStringLiteral("DISPLAY"), Affichage);
-        E.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        return E;
-    }
+    QProcessEnvironment EnvAffichage() const { return test::EnvAffichage(Affichage); }
 
     QProcess* LancerServeur()
     {
@@ -343,7 +332,6 @@ protected:
 
     QStringList Etapes;
     int NumeroEtape = 0;
-    std::vector<std::unique_ptr<QProcess>> Processus;
 };
 
 TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)

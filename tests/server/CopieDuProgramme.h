@@ -7,6 +7,7 @@
 
 #include "connections/NetCtrls.h"
 #include "platform/FichierVerrouille.h"
+#include "support/ProcessusDeTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cstdio>
 #include <functional>
-#include <memory>
-#include <vector>
+#include <utility>
 
 #ifndef ORVANE_SERVER_BINARY
 #error "the end-to-end suites need the program: ORVANE_SERVER_BINARY"
@@ -52,52 +49,13 @@ protected:
         ::chmod(QFile::encodeName(Runtime).constData(), 0700);
     }
 
-    void TearDown() override
-    {
-        // Last started first: the display goes last. Asked to end first, so
-        // that Xvfb removes its lock file and its socket; killed if it lingers.
-        for (auto It = Processus.rbegin(); It != Processus.rend(); ++It) {
-            QProcess* P = It->get();
-            if (P->state() != QProcess::NotRunning) {
-                P->terminate();
-                if (!P->waitForFinished(5000)) {
-                    P->kill();
-                    P->waitForFinished(5000);
-                }
-            }
-            if (HasFailure()) {
-                const QByteArray Sortie = P->readAllStandardError();
-                if (!Sortie.isEmpty())
-                    std::fprintf(stderr, "--- %s:\n%s\n", qPrintable(P->program()), Sortie.constData());
-            }
-        }
-    }
+    void TearDown() override { Processus.Terminer(HasFailure()); }
 
-    // Enfant runs in the child before the program starts (a limit to set):
-    // only calls that are safe after fork.
     QProcess* Lancer(const QString& Chemin, const QStringList& Arguments, const QProcessEnvironment& Env,
                      QProcess::ProcessChannelMode Canaux = QProcess::SeparateChannels,
                      std::function<void()> Enfant = {})
     {
-        auto P = std::make_unique<QProcess>();
-        P->setProgram(Chemin);
-        P->setArguments(Arguments);
-        P->setProcessEnvironment(Env);
-        P->setProcessChannelMode(Canaux);
-        // A test that aborts (a sanitizer's report, a crash) never reaches
-        // TearDown: its display and programs must not outlive it. A test that
-        // died before the child asked for the signal has already orphaned it.
-        const pid_t Test = ::getpid();
-        P->setChildProcessModifier([Test, Enfant] {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != Test)
-                ::_exit(127);
-            if (Enfant)
-                Enfant();
-        });
-        P->start();
-        Processus.push_back(std::move(P));
-        return Processus.back().get();
+        return Processus.Lancer(Chemin, Arguments, Env, Canaux, std::move(Enfant));
     }
 
     // A workstation is another machine: registry hives of its own, no
@@ -203,21 +161,8 @@ protected:
     // A display of its own: Affichage names it.
     void DemarrerXvfb()
     {
-        // Xvfb picks a free display itself and writes its number on fd 1.
-        QProcess* X = Lancer(QStringLiteral("Xvfb"),
-                             {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("1024x768x24")},
-                             QProcessEnvironment::systemEnvironment(), QProcess::SeparateChannels);
-        ASSERT_TRUE(X->waitForStarted(10000)) << "Xvfb cannot be started: it comes with scripts/install-deps";
-        QByteArray Numero;
-        QDeadlineTimer Limite(20000);
-        while (!Numero.contains('\n') && !Limite.hasExpired() && X->state() == QProcess::Running) {
-            X->waitForReadyRead(200);
-            Numero += X->readAllStandardOutput();
-        }
-        ASSERT_TRUE(Numero.contains('\n')) << "Xvfb gave no display";
-        Affichage = QStringLiteral(":") + QString::fromLatin1(Numero.trimmed());
+        Affichage = test::DemarrerXvfb(Processus);
+        ASSERT_FALSE(Affichage.isEmpty());
     }
 
     QTemporaryDir Dossier;
@@ -225,7 +170,7 @@ protected:
     QString ControlFile;
     QString Runtime;
     QString Affichage;
-    std::vector<std::unique_ptr<QProcess>> Processus;
+    ProcessusDeTest Processus;
 };
 
 
