@@ -1313,6 +1313,29 @@ TEST_F(PassageTest, TheWriteBackLooksAtNoRecordReadAgain)
     EXPECT_EQ(Lire(), Image.Octets());
 }
 
+// The read and the image keep their own buffers: a pass that read where the
+// last image was written would find its lines in the cache of the core that
+// wrote them, whenever the pass woke from its flush on another one.
+TEST_F(PassageTest, EveryPassReadsIntoTheBufferItReadIntoBefore)
+{
+    test::AppelsTemporaires Appels(TraceEcritures::Appels());
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = {Connexion("CON", 1.0, EtatConsultation, 1), Connexion("MOD", 2.0, EtatDemandeModification)};
+    Ecrire(Image.Octets());
+    TraceEcritures::Fichier = QFileInfo(Chemin).canonicalFilePath();
+
+    std::vector<const std::uint8_t*> Tampons;
+    for (int Passe = 0; Passe < 3; ++Passe) {
+        TraceEcritures::DernierLu = nullptr;
+        ASSERT_TRUE(TraiterConnexions());
+        Tampons.push_back(TraceEcritures::DernierLu);
+    }
+    EXPECT_NE(Tampons[0], nullptr);
+    EXPECT_EQ(Tampons[1], Tampons[0]);
+    EXPECT_EQ(Tampons[2], Tampons[0]);
+}
+
 // Write-backs one after the other on the same opening: each knows the keys
 // that the one before left on disk, those it moved as those it appended.
 TEST_F(PassageTest, WriteBacksOnOneOpeningKnowWhatTheOneBeforeLeft)
