@@ -172,7 +172,9 @@ bool DemarrerServeur()
     // Twice at most: a file that another server creates between our look
     // and our creation is then loaded like any existing file.
     for (int Essai = 0; Essai < 2; ++Essai) {
-        if (FichierReseauExiste()) {
+        // A name that cannot even be looked up is left to the opening, which
+        // tells why.
+        if (PresenceFichierReseau() != TypePresence::Absent) {
             // A file too short for a header holds no record (an interrupted
             // creation leaves it empty): it is written as a new one, under
             // the lock; the tables still hold what a first start writes.
@@ -184,11 +186,12 @@ bool DemarrerServeur()
             return Transaction.Terminer(true);
         }
         std::memset(&Entete, 0, sizeof Entete);
+        EchecJournal = TypeEchecReseau::Aucun;
         switch (CreerFichierReseau()) {
         case TypeCreation::Creee:
             return true;
         case TypeCreation::Echec:
-            EchecReseau = TypeEchecReseau::Creation;
+            EchecReseau = EstEchecJournal(EchecJournal) ? EchecJournal : TypeEchecReseau::Creation;
             return false;
         case TypeCreation::Existante:
             break;
@@ -203,7 +206,7 @@ bool DemarrerServeur()
 
 bool DemarrerPoste()
 {
-    if (!FichierReseauExiste())
+    if (PresenceFichierReseau() == TypePresence::Absent)
         return false;
     TransactionReseau Transaction;
     return Transaction.Terminer(true) && Transaction.Ouverte();

@@ -184,7 +184,8 @@ using TypeProcedure = void (*)();
 extern TypeProcedure SurEcrireEntete;
 
 // Whether the name is taken, by a file or by anything else (a symbolic
-// link, even a dangling one, included).
+// link, even a dangling one, included). False as well when the name cannot
+// be looked up; the opening then tells why.
 bool FichierReseauExiste();
 
 // How long an open waits while another program holds the file.
@@ -209,6 +210,8 @@ enum class TypeCreation {
 // the file system has no hard links the file is created under its own name
 // and held locked from before its first byte, so a workstation that finds
 // it waits until it is whole; a creation that fails removes what it made.
+// A journal left beside the absent file is removed with the creation: one
+// that cannot be removed fails it, and no file is left.
 TypeCreation CreerFichierReseau();
 
 // Removes what creations that died midway left beside the control file:
@@ -234,7 +237,8 @@ void FermerFichierReseau();
 // whole record is there, or when a read brings back less than the file
 // holds (a network share can cut a read short); otherwise the whole records
 // present are loaded and a missing tail is ignored. A journal cut short, or
-// not a file of ours, is removed and the file read as it stands.
+// not a file of ours, is removed, told on standard error, and the file read
+// as it stands.
 bool LireFichierReseau();
 
 // Writes Entete and both tables over the open file from byte 0 and flushes
@@ -278,6 +282,10 @@ enum class TypeEchecReseau {
     Lecture,      // it cannot be read
     TropCourt,    // too short for a header (only the start-up writes such a file anew)
     Endommage,    // its header announces users of which not one whole record is there
+    // The journal beside it (see CheminJournal) is the cause:
+    JournalLecture,     // the journal left by a stopped write-back cannot be looked up or read
+    JournalEcriture,    // the journal that a write-back needs cannot be made
+    JournalSuppression, // a journal cannot be removed: played back, at the commit, or beside a file made anew
 };
 extern TypeEchecReseau EchecReseau;
 // The system's error number (errno) behind EchecReseau; 0 when it gave none.
@@ -295,10 +303,17 @@ TypeEchecReseau EchecOuverture(platform::FichierVerrouille::Resultat Resultat, i
 // kind says it all (held, damaged, too short).
 QString CauseEchecReseau(TypeEchecReseau Echec, int Erreur, const QString& Chemin);
 
-// One sentence that names the control file at Chemin and says what is wrong
-// with it, followed by Cause when there is one; empty for Aucun and for
-// Installation, which are not the file's doing.
+// One sentence that names the control file at Chemin, or its journal for
+// the journal's kinds, and says what is wrong with it, followed by Cause
+// when there is one; empty for Aucun and for Installation, which are not
+// the file's doing.
 QString TexteEchecFichier(TypeEchecReseau Echec, const QString& Chemin, const QString& Cause);
+
+// Whether the journal beside the control file, not the file, is the cause.
+bool EstEchecJournal(TypeEchecReseau Echec);
+
+// The path of the journal beside the control file at Chemin.
+QString CheminJournal(const QString& Chemin);
 
 // The sentence above for the last failure (EchecReseau, ErreurReseau) of
 // the control file NomFichierReseau.

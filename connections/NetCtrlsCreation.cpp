@@ -26,10 +26,15 @@ using namespace reseau;
 
 // A journal beside a file that is not there any more belongs to a content
 // that somebody removed: played back over the new file, it would bring it
-// back. It goes while the new file is still ours alone.
-void OublierJournal()
+// back. It goes while the new file is still ours alone; one that cannot go
+// fails the creation, with its cause in ErreurReseau and EchecJournal.
+bool OublierJournal()
 {
-    platform::SupprimerFichier(NomJournal());
+    if (platform::SupprimerFichier(NomJournal()) || errno == ENOENT)
+        return true;
+    ErreurReseau = errno;
+    EchecJournal = TypeEchecReseau::JournalSuppression;
+    return false;
 }
 
 // File systems without hard links (FAT, some network shares): an exclusive
@@ -58,7 +63,10 @@ TypeCreation CreerSansLien(const std::vector<std::uint8_t>& Image)
             Creation.fichier->SupprimerNom(NomFichierReseau);
             return TypeCreation::Echec;
         }
-        OublierJournal();
+        if (!OublierJournal()) {
+            Creation.fichier->SupprimerNom(NomFichierReseau);
+            return TypeCreation::Echec;
+        }
         return TypeCreation::Creee;
     }
     ErreurReseau = EAGAIN;
@@ -120,11 +128,18 @@ void NettoyerCreationsAbandonnees()
 TypeCreation CreerFichierReseau()
 {
     using platform::FichierVerrouille;
-    if (FichierReseauExiste())
-        return TypeCreation::Existante;
     if (NomFichierReseau.isEmpty()) {
         ErreurReseau = ENOENT;
         return TypeCreation::Echec;
+    }
+    switch (PresenceFichierReseau()) {
+    case TypePresence::Present:
+        return TypeCreation::Existante;
+    case TypePresence::Inconnue:
+        ErreurReseau = errno;
+        return TypeCreation::Echec;
+    case TypePresence::Absent:
+        break;
     }
 
     const std::vector<std::uint8_t>& Image = ImageFichierReseau();
@@ -169,9 +184,12 @@ TypeCreation CreerFichierReseau()
             ErreurReseau = Erreur;
             Resultat = TypeCreation::Echec;
         }
-    } else {
-        // The new name's file is still held by our lock on the temporary.
-        OublierJournal();
+    } else if (!OublierJournal()) {
+        // Left there, the new file would get the removed one's content at
+        // the next opening; gone, the next start finds no file and tries
+        // again. It is still held by our lock on the temporary.
+        Fichier->SupprimerNom(NomFichierReseau);
+        Resultat = TypeCreation::Echec;
     }
     Fichier->SupprimerNom(Temporaire);
     Fichier.reset();

@@ -80,11 +80,23 @@ QString CauseEchecReseau(TypeEchecReseau Echec, int Erreur, const QString& Chemi
         return QString::fromLocal8Bit(std::strerror(Erreur));
     // A read or a write that stopped short without an error of the system:
     // a share that gave up, or a file shorter than its size said.
-    if (Echec == TypeEchecReseau::Lecture)
+    if (Echec == TypeEchecReseau::Lecture || Echec == TypeEchecReseau::JournalLecture)
         return QStringLiteral("la lecture s'est arrêtée avant la fin du fichier");
-    if (Echec == TypeEchecReseau::Ecriture || Echec == TypeEchecReseau::Creation)
+    if (Echec == TypeEchecReseau::Ecriture || Echec == TypeEchecReseau::Creation ||
+        Echec == TypeEchecReseau::JournalEcriture)
         return QStringLiteral("l'écriture s'est arrêtée avant la fin du fichier");
     return {};
+}
+
+bool EstEchecJournal(TypeEchecReseau Echec)
+{
+    return Echec == TypeEchecReseau::JournalLecture || Echec == TypeEchecReseau::JournalEcriture ||
+           Echec == TypeEchecReseau::JournalSuppression;
+}
+
+QString CheminJournal(const QString& Chemin)
+{
+    return Chemin + QStringLiteral("-journal");
 }
 
 QString TexteEchecFichier(TypeEchecReseau Echec, const QString& Chemin, const QString& Cause)
@@ -107,9 +119,17 @@ QString TexteEchecFichier(TypeEchecReseau Echec, const QString& Chemin, const QS
     case TypeEchecReseau::Endommage:
         Etat = QStringLiteral("est endommagé : son en-tête annonce plus d'enregistrements qu'il n'en contient");
         break;
+    case TypeEchecReseau::JournalLecture: Etat = QStringLiteral("ne peut pas être lu"); break;
+    case TypeEchecReseau::JournalEcriture: Etat = QStringLiteral("ne peut pas être écrit"); break;
+    case TypeEchecReseau::JournalSuppression: Etat = QStringLiteral("ne peut pas être supprimé"); break;
     }
-    QString Texte = QStringLiteral("Le fichier de contrôle « ") + QDir::toNativeSeparators(Chemin) +
-                    QStringLiteral(" » ") + Etat;
+    // What the operator has to look at: the journal's name, when it is the
+    // cause, shows the file's too.
+    QString Texte = EstEchecJournal(Echec)
+                        ? QStringLiteral("Le journal « ") + QDir::toNativeSeparators(CheminJournal(Chemin)) +
+                              QStringLiteral(" » du fichier de contrôle ") + Etat
+                        : QStringLiteral("Le fichier de contrôle « ") + QDir::toNativeSeparators(Chemin) +
+                              QStringLiteral(" » ") + Etat;
     if (!Cause.isEmpty())
         Texte += QStringLiteral(" : ") + Cause;
     return Texte + QLatin1Char('.');

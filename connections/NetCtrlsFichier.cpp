@@ -255,8 +255,15 @@ bool EstTransactionOuverte()
 
 platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre)
 {
-    if (!FichierReseauExiste())
+    switch (PresenceFichierReseau()) {
+    case TypePresence::Absent:
         return platform::FichierVerrouille::Resultat::Absent;
+    case TypePresence::Inconnue:
+        ErreurFlux = errno;
+        return platform::FichierVerrouille::Resultat::Refuse;
+    case TypePresence::Present:
+        break;
+    }
     return OuvrirFluxAttente(NomFichierReseau, ModeFichierReseau, 1, Attendre, FluxReseau, AttenteFichierReseau);
 }
 
@@ -324,13 +331,23 @@ TypeLecture LireFichier()
 
 using namespace reseau;
 
-bool FichierReseauExiste()
+TypePresence reseau::PresenceFichierReseau()
 {
     // The name itself, not what a link there points to: a link, dangling or
     // not, is a name taken, which the opening then refuses; it is neither a
-    // missing file nor a place to create one through.
+    // missing file nor a place to create one through. A lookup that failed
+    // for another reason says nothing of the name: taken for absent, it
+    // would be told as a missing file, or created anew over one that is
+    // there.
     struct stat Etat {};
-    return !NomFichierReseau.isEmpty() && ::lstat(QFile::encodeName(NomFichierReseau).constData(), &Etat) == 0;
+    if (platform::EtatDuNom(NomFichierReseau, Etat) == 0)
+        return TypePresence::Present;
+    return errno == ENOENT || errno == ENOTDIR ? TypePresence::Absent : TypePresence::Inconnue;
+}
+
+bool FichierReseauExiste()
+{
+    return PresenceFichierReseau() == TypePresence::Present;
 }
 
 bool OuvrirFichierReseau(bool Attendre)
@@ -368,8 +385,10 @@ bool EcrireFichierReseau()
         if (Journal) {
             // The cause told is the write's, not what the playback met.
             const int Erreur = errno;
+            const TypeEchecReseau Cause = EchecJournal;
             RejouerJournal(Fichier);
             errno = Erreur;
+            EchecJournal = Cause;
         }
         return false;
     }

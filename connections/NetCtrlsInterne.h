@@ -45,6 +45,15 @@ bool EcrireImage(platform::FichierVerrouille& Fichier, const std::vector<std::ui
 // costs nothing but that.
 void SynchroniserRepertoire(const QByteArray& Repertoire);
 
+enum class TypePresence {
+    Present,  // the name is taken, by a file or anything else
+    Absent,   // nothing by that name (ENOENT), or a directory of its path is not one (ENOTDIR)
+    Inconnue, // the lookup failed otherwise (an I/O error, a share that went away); errno says why
+};
+TypePresence PresenceFichierReseau();
+
+// Opens the file; a name that cannot be looked up is refused with the
+// lookup's cause in ErreurFlux, as an opening that failed.
 platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre);
 
 // ---------------------------------------------------------------------------
@@ -54,6 +63,13 @@ platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre);
 // makes, reads or removes it; the lock is all that protects it.
 
 QString NomJournal();
+
+// What the journal had to do with the last failure of the functions
+// below, or of the creation of the file: JournalLecture, JournalEcriture or
+// JournalSuppression when the journal itself could not be looked up, read,
+// made or removed (errno says why); left alone when the journal was not
+// the cause. Whoever reports a failure sets it to Aucun first.
+extern TypeEchecReseau EchecJournal;
 
 // Saves the old file's bytes from 0 up to its size (up to the largest
 // content a write-back lays down, behind which nothing is ever counted) and

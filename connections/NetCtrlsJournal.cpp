@@ -15,7 +15,9 @@
 // length of the saved bytes, 64 bits each; then the saved bytes, from the
 // file's byte 0. A journal whose size, signature, format or sum is wrong was
 // cut short while it was written, before the file was touched, or is not
-// ours: it is removed and the file left as it stands.
+// ours; so is one whose old size no write-back leaves (see LireJournal). It
+// is removed, the file left as it stands, and standard error told which
+// journal was set aside and why.
 //
 // Only a holder of the control file's lock makes, reads or removes the
 // journal, so the lock protects it as it protects the file. What the lock
@@ -31,7 +33,7 @@
 #include "connections/NetCtrls.h"
 #include "connections/NetCtrlsInterne.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -44,6 +46,9 @@
 #include <vector>
 
 #include <sys/stat.h>
+
+#include "components/VCLDialogue.h"
+#include "platform/Application.h"
 
 namespace orvane::reseau {
 
@@ -117,32 +122,94 @@ std::unique_ptr<FichierVerrouille>& JournalOuvert()
 
 enum class TypeLectureJournal { Valide, Etranger, Echec };
 
-// Reads the whole journal into Contenu and judges it.
-TypeLectureJournal LireJournal(FichierVerrouille& Journal, std::vector<std::uint8_t>& Contenu)
+// Reads the whole journal into Contenu and judges it; Raison says why one
+// is not to be played back.
+TypeLectureJournal LireJournal(FichierVerrouille& Journal, std::vector<std::uint8_t>& Contenu, QString& Raison)
 {
     const std::int64_t Taille = Journal.Taille();
     if (Taille < 0)
         return TypeLectureJournal::Echec;
-    if (Taille < TailleEnteteJournal || Taille > TailleEnteteJournal + LongueurMaximale)
+    if (Taille < TailleEnteteJournal) {
+        Raison = QStringLiteral("il est trop court pour contenir son en-tête");
         return TypeLectureJournal::Etranger;
+    }
+    if (Taille > TailleEnteteJournal + LongueurMaximale) {
+        Raison = QStringLiteral("il est plus long que tout ce qu'une écriture du fichier sauve");
+        return TypeLectureJournal::Etranger;
+    }
     Contenu.resize(static_cast<std::size_t>(Taille));
     if (Journal.Lire(Contenu.data(), Taille) != Taille)
         return TypeLectureJournal::Echec;
     EnteteJournal E;
     std::memcpy(&E, Contenu.data(), sizeof E);
-    if (std::memcmp(E.Signature, Signature, sizeof Signature) != 0 || E.Format != FormatJournal ||
-        E.Longueur != static_cast<std::uint64_t>(Taille - TailleEnteteJournal) || E.TailleAncienne < E.Longueur ||
-        E.TailleAncienne > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
-        E.Somme != Somme(std::span(Contenu).subspan(DebutSomme)))
-        return TypeLectureJournal::Etranger;
-    return TypeLectureJournal::Valide;
+    // A write-back saves the old file whole, or its first bytes up to the
+    // largest content when it is longer still: the old size is what was
+    // saved, or more than the largest content (and a size a file can have).
+    // Judged on the journal alone, for the file's present size proves
+    // nothing: whoever shortened it since would have a journal of ours set
+    // aside, and its rollback lost.
+    const auto Maximum = static_cast<std::uint64_t>(LongueurMaximale);
+    const bool TailleDeNous =
+        E.TailleAncienne == E.Longueur ||
+        (E.Longueur == Maximum && E.TailleAncienne > Maximum &&
+         E.TailleAncienne <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+    if (std::memcmp(E.Signature, Signature, sizeof Signature) != 0)
+        Raison = QStringLiteral("il ne porte pas la signature d'un journal de ce programme");
+    else if (E.Format != FormatJournal)
+        Raison = QStringLiteral("son format (%1) est inconnu").arg(E.Format);
+    else if (E.Longueur != static_cast<std::uint64_t>(Taille - TailleEnteteJournal))
+        Raison = QStringLiteral("sa longueur n'est pas celle qu'annonce son en-tête");
+    else if (E.Somme != Somme(std::span(Contenu).subspan(DebutSomme)))
+        Raison = QStringLiteral("sa somme de contrôle ne correspond pas à son contenu");
+    else if (!TailleDeNous)
+        Raison = QStringLiteral("la taille qu'il donne à l'ancien fichier (%1 octets) ne s'accorde pas avec les %2 "
+                                "octets qu'il en sauve")
+                     .arg(E.TailleAncienne)
+                     .arg(E.Longueur);
+    return Raison.isEmpty() ? TypeLectureJournal::Valide : TypeLectureJournal::Etranger;
+}
+
+// The last journal set aside that could not be removed, as standard error
+// was told of it: met again at every opening, it is told once. Forgotten
+// once an opening finds no journal, or removes one.
+QString& DernierEcarte()
+{
+    static auto& Texte = *new QString;
+    return Texte;
+}
+
+// Removes a journal that is not to be played back (Journal: the one opened,
+// or none for a name that is no regular file), and tells standard error
+// which and why: the content it held, if any, is not put back.
+void Ecarter(const QString& Nom, const QString& Raison, const FichierVerrouille* Journal)
+{
+    const bool Supprime = Journal ? Journal->SupprimerNom(Nom) : platform::SupprimerFichier(Nom);
+    const int Erreur = errno;
+    QString Texte = QStringLiteral("Le journal « ") + QDir::toNativeSeparators(Nom) +
+                    QStringLiteral(" » du fichier de contrôle est écarté : ") + Raison +
+                    QStringLiteral(" ; le fichier de contrôle est lu tel qu'il est.");
+    if (!Supprime)
+        Texte += QStringLiteral(" Ce journal ne peut pas être supprimé : ") +
+                 QString::fromLocal8Bit(std::strerror(Erreur)) + QLatin1Char('.');
+    // One that went is not met again: the next set aside in the same words
+    // is another, left meanwhile by a writer that stopped, and told too.
+    if (Supprime) {
+        DernierEcarte().clear();
+    } else {
+        if (Texte == DernierEcarte())
+            return;
+        DernierEcarte() = Texte;
+    }
+    platform::MessageSurErreurStandard(NomApplication, Texte);
 }
 
 } // namespace
 
+TypeEchecReseau EchecJournal = TypeEchecReseau::Aucun;
+
 QString NomJournal()
 {
-    return NomFichierReseau + QStringLiteral("-journal");
+    return CheminJournal(NomFichierReseau);
 }
 
 bool EcrireJournal(FichierVerrouille& Fichier)
@@ -182,8 +249,11 @@ bool EcrireJournal(FichierVerrouille& Fichier)
     // is all that can mend the file.
     FichierVerrouille::Ouverture Creation = FichierVerrouille::CreerNouveau(
         NomJournal(), FichierVerrouille::Acces::LectureEcriture, FichierVerrouille::Partage::Exclusif);
-    if (Creation.resultat != FichierVerrouille::Resultat::Ouvert)
+    if (Creation.resultat != FichierVerrouille::Resultat::Ouvert) {
+        EchecJournal = TypeEchecReseau::JournalEcriture;
+        errno = Creation.erreur;
         return false;
+    }
     FichierVerrouille& Journal = *Creation.fichier;
     // It holds what the file holds, and whoever may open the file must be
     // able to play it back, whatever this program's umask. Where the file
@@ -198,6 +268,7 @@ bool EcrireJournal(FichierVerrouille& Fichier)
         const int Erreur = errno;
         Journal.SupprimerNom(NomJournal());
         errno = Erreur;
+        EchecJournal = TypeEchecReseau::JournalEcriture;
         return false;
     }
     JournalOuvert() = std::move(Creation.fichier);
@@ -207,8 +278,10 @@ bool EcrireJournal(FichierVerrouille& Fichier)
 bool ValiderJournal()
 {
     const std::unique_ptr<FichierVerrouille> Journal = std::move(JournalOuvert());
-    if (!Journal || !Journal->SupprimerNom(NomJournal()))
+    if (!Journal || !Journal->SupprimerNom(NomJournal())) {
+        EchecJournal = TypeEchecReseau::JournalSuppression;
         return false;
+    }
     // Flushed as well: a journal that a power cut brought back would be
     // played back over the passes that came after, and undo them too.
     FlushRepertoire();
@@ -219,12 +292,17 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
 {
     JournalOuvert().reset();
     const QString Nom = NomJournal();
-    const QByteArray Chemin = QFile::encodeName(Nom);
     struct stat Etat {};
-    if (::lstat(Chemin.constData(), &Etat) != 0)
-        return errno == ENOENT ? TypeReprise::Aucune : TypeReprise::Echec;
+    if (platform::EtatDuNom(Nom, Etat) != 0) {
+        if (errno == ENOENT) {
+            DernierEcarte().clear();
+            return TypeReprise::Aucune;
+        }
+        EchecJournal = TypeEchecReseau::JournalLecture;
+        return TypeReprise::Echec;
+    }
     if (!S_ISREG(Etat.st_mode)) {
-        platform::SupprimerFichier(Nom);
+        Ecarter(Nom, QStringLiteral("ce n'est pas un fichier ordinaire"), nullptr);
         return TypeReprise::Aucune;
     }
     FichierVerrouille::Ouverture Ouverture = FichierVerrouille::OuvrirSansVerrou(Nom);
@@ -233,21 +311,25 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
     if (Ouverture.resultat != FichierVerrouille::Resultat::Ouvert) {
         // Put there under our feet as a link or something else than a file.
         if (Ouverture.resultat == FichierVerrouille::Resultat::PasUnFichierOrdinaire) {
-            platform::SupprimerFichier(Nom);
+            Ecarter(Nom, QStringLiteral("ce n'est pas un fichier ordinaire"), nullptr);
             return TypeReprise::Aucune;
         }
+        EchecJournal = TypeEchecReseau::JournalLecture;
+        errno = Ouverture.erreur;
         return TypeReprise::Echec;
     }
     FichierVerrouille& Journal = *Ouverture.fichier;
 
     std::vector<std::uint8_t> Contenu;
-    switch (LireJournal(Journal, Contenu)) {
+    QString Raison;
+    switch (LireJournal(Journal, Contenu, Raison)) {
     case TypeLectureJournal::Echec:
+        EchecJournal = TypeEchecReseau::JournalLecture;
         return TypeReprise::Echec;
     case TypeLectureJournal::Etranger:
         // The file was not touched before its journal was whole. One that
         // cannot be removed only stops the write-backs that need a journal.
-        Journal.SupprimerNom(Nom);
+        Ecarter(Nom, Raison, &Journal);
         return TypeReprise::Aucune;
     case TypeLectureJournal::Valide:
         break;
@@ -259,13 +341,20 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
     if (Fichier.Positionner(0, FichierVerrouille::Origine::Debut) != 0 ||
         Fichier.Ecrire(Contenu.data() + TailleEnteteJournal, Longueur) != Longueur)
         return TypeReprise::Echec;
+    // A write-back never shortens the file, so undoing one never lengthens
+    // it: a file that somebody shortened since keeps its size, short only of
+    // bytes behind the largest content, which nothing counts. No old size a
+    // journal gives can then make the file huge, or refuse every opening
+    // once the system cannot make a file that large.
     const std::int64_t Taille = Fichier.Taille();
-    if (Taille < 0 || (Taille != TailleAncienne && !Fichier.Tronquer(TailleAncienne)) || !Fichier.Synchroniser())
+    if (Taille < 0 || (Taille > TailleAncienne && !Fichier.Tronquer(TailleAncienne)) || !Fichier.Synchroniser())
         return TypeReprise::Echec;
     // Left there, it would be played back again at the next opening, over
     // whatever was written meanwhile: the opening fails instead.
-    if (!Journal.SupprimerNom(Nom))
+    if (!Journal.SupprimerNom(Nom)) {
+        EchecJournal = TypeEchecReseau::JournalSuppression;
         return TypeReprise::Echec;
+    }
     FlushRepertoire();
     return TypeReprise::Rejouee;
 }

@@ -51,6 +51,7 @@ bool Debuter(bool Attendre, bool NeufSiTropCourt)
         int Erreur = Ouverture == platform::FichierVerrouille::Resultat::Absent ? ENOENT : ErreurFlux;
         if (Ouverture == platform::FichierVerrouille::Resultat::Ouvert) {
             SauverCles();
+            EchecJournal = TypeEchecReseau::Aucun;
             errno = 0;
             Lecture = LireFichier();
             Erreur = errno;
@@ -64,8 +65,11 @@ bool Debuter(bool Attendre, bool NeufSiTropCourt)
                 switch (Lecture) {
                 case TypeLecture::Endommage: EchecReseau = TypeEchecReseau::Endommage; break;
                 case TypeLecture::TropCourt: EchecReseau = TypeEchecReseau::TropCourt; break;
-                // Putting the old bytes back is a write.
-                case TypeLecture::Reprise: EchecReseau = TypeEchecReseau::Ecriture; break;
+                // Putting the old bytes back is a write, unless the journal
+                // itself failed.
+                case TypeLecture::Reprise:
+                    EchecReseau = EstEchecJournal(EchecJournal) ? EchecJournal : TypeEchecReseau::Ecriture;
+                    break;
                 default: EchecReseau = TypeEchecReseau::Lecture; break;
                 }
                 if (EchecReseau == TypeEchecReseau::Endommage || EchecReseau == TypeEchecReseau::TropCourt)
@@ -102,11 +106,12 @@ bool FinAccesReseau(bool Ecrire)
     if (NiveauAccesReseau == 1) {
         if (Ecrire) {
             SauverCles();
+            EchecJournal = TypeEchecReseau::Aucun;
             errno = 0;
             Reussi = EcrireFichierReseau();
             if (!Reussi) {
                 ErreurReseau = errno;
-                EchecReseau = TypeEchecReseau::Ecriture;
+                EchecReseau = EstEchecJournal(EchecJournal) ? EchecJournal : TypeEchecReseau::Ecriture;
             }
             RestaurerCles();
         }

@@ -102,9 +102,19 @@ FichierVerrouille::Resultat ResultatVerrou(int erreur)
     return FichierVerrouille::Resultat::Refuse;
 }
 
+int OuvrirSysteme(const char* nom, int drapeaux, mode_t mode)
+{
+    return ::open(nom, drapeaux, mode);
+}
+
+int EtatSysteme(const char* nom, struct stat* etat)
+{
+    return ::lstat(nom, etat);
+}
+
 AppelsSysteme& appelsCourants()
 {
-    static AppelsSysteme appels{::read, ::write, ::fsync, ::ftruncate, ::unlink};
+    static AppelsSysteme appels{::read, ::write, ::fsync, ::ftruncate, ::unlink, OuvrirSysteme, EtatSysteme};
     return appels;
 }
 
@@ -133,6 +143,10 @@ AppelsSysteme RemplacerAppelsSysteme(AppelsSysteme appels)
         appels.tronquer = ::ftruncate;
     if (!appels.supprimer)
         appels.supprimer = ::unlink;
+    if (!appels.ouvrir)
+        appels.ouvrir = OuvrirSysteme;
+    if (!appels.etat)
+        appels.etat = EtatSysteme;
     AppelsSysteme precedents = std::move(appelsCourants());
     appelsCourants() = std::move(appels);
     return precedents;
@@ -159,7 +173,8 @@ FichierVerrouille::Ouverture FichierVerrouille::OuvrirFichierOrdinaire(const QBy
     // O_NONBLOCK only for the open itself: a FIFO or a device named like our
     // file must be refused at once, not wait for a peer or a carrier.
     const int descripteur = SansInterruption([&] {
-        return ::open(nom.constData(), drapeaux | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
+        return appelsCourants().ouvrir(nom.constData(), drapeaux | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK,
+                                       0666);
     });
     if (descripteur < 0) {
         const int erreur = errno;
@@ -332,6 +347,16 @@ bool SupprimerFichier(const QString& chemin)
 {
     const QByteArray nom = QFile::encodeName(chemin);
     return !nom.isEmpty() && appelsCourants().supprimer(nom.constData()) == 0;
+}
+
+int EtatDuNom(const QString& chemin, struct stat& etat)
+{
+    const QByteArray nom = QFile::encodeName(chemin);
+    if (nom.isEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return appelsCourants().etat(nom.constData(), &etat);
 }
 
 bool SynchroniserRepertoire(const QString& repertoire)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <QByteArray>
@@ -114,10 +115,11 @@ private:
     Acces acces_;
 };
 
-// The system calls through which every FichierVerrouille reads, writes,
-// flushes, truncates and removes a name, and through which a directory is
-// flushed. Tests put their own in place to cut a read or a write short, make
-// a call fail as a network share or a full disk can, or stop the process at
+// The system calls through which every FichierVerrouille opens, reads,
+// writes, flushes, truncates and removes a name, through which a directory
+// is flushed, and through which EtatDuNom looks a name up. Tests put their
+// own in place to cut a read or a write short, make a call fail as a network
+// share, a full disk or a file of another owner can, or stop the process at
 // any of them; an empty member stands for the system's own call.
 struct AppelsSysteme {
     std::function<ssize_t(int descripteur, void* tampon, size_t nombre)> lire;
@@ -125,6 +127,8 @@ struct AppelsSysteme {
     std::function<int(int descripteur)> synchroniser;
     std::function<int(int descripteur, off_t taille)> tronquer = {};
     std::function<int(const char* nom)> supprimer = {};
+    std::function<int(const char* nom, int drapeaux, mode_t mode)> ouvrir = {};
+    std::function<int(const char* nom, struct stat* etat)> etat = {};
 };
 
 // Puts appels in place and gives back the ones it replaces.
@@ -132,6 +136,10 @@ AppelsSysteme RemplacerAppelsSysteme(AppelsSysteme appels);
 
 // Removes the name, whatever it names but a directory.
 bool SupprimerFichier(const QString& chemin);
+
+// lstat() of the name itself, never of what a link there points to: 0, or
+// -1 with errno.
+int EtatDuNom(const QString& chemin, struct stat& etat);
 
 // Flushes the directory's entries (new names, removed names) to stable
 // storage. False with errno when the system could not promise it; some file

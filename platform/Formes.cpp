@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace orvane::platform {
 
@@ -74,7 +75,7 @@ private:
         if (!(Etat & EtatsHorsNormal))
             return;
         if (!FForme->isVisible()) {
-            FForme->setWindowState(Etat & ~EtatsHorsNormal);
+            RetablirCachee(Etat);
             return;
         }
         FForme->showNormal();
@@ -82,6 +83,29 @@ private:
             FForme->raise();
             FForme->activateWindow();
         }
+    }
+
+    // Under X, Qt maps a window that leaves the minimised state, whether it
+    // is shown or not, and the window manager's withdrawal of a hidden window
+    // does not tell Qt that it is minimised no more: a form minimised, then
+    // hidden, put back in its normal state would come up as an empty frame
+    // that no one shows, taking the activation. That form gives up its native
+    // window instead, so that no state change reaches the window system while
+    // it is hidden: its state is put back before a new one is made, which is
+    // made in that state and stays unmapped until the form shows. A form
+    // maximised or full screen, not minimised, keeps its window: the window
+    // manager gives such a window its normal place and size back as it
+    // withdraws it, news that would be lost with the window.
+    void RetablirCachee(Qt::WindowStates Etat)
+    {
+        const Qt::WindowStates Normal = Etat & ~EtatsHorsNormal;
+        if (Etat & Qt::WindowMinimized) {
+            if (QWindow* Fenetre = FForme->windowHandle()) {
+                Fenetre->destroy();
+                Fenetre->setWindowStates(Normal);
+            }
+        }
+        FForme->setWindowState(Normal);
     }
 
     QPointer<QWidget> FForme;

@@ -49,8 +49,8 @@ void BordureMenuSysteme(QWidget* Forme, Qt::WindowFlags Type = Qt::Dialog);
 // it on all of them) nor from maximising one it may resize: a form minimised
 // or maximised all the same is put back at once, in its place and size, shown
 // and active again, so that a modal form never stays out of sight with the
-// program blocked behind it. A form that was hidden meanwhile only loses the
-// state, so that it does not show minimised next time.
+// program blocked behind it. A form that was hidden meanwhile stays hidden and
+// only loses the state, so that it shows in its normal state next time.
 void GarderEtatNormal(QWidget* Forme);
 
 // A transparent label at a fixed place, drawing its text from the top of

@@ -466,11 +466,16 @@ QString TexteFichierInaccessible(TypeEchecReseau Echec, const QString& Chemin, c
     }
 }
 
-QString TexteEcritureEchouee(const QString& Chemin, const QString& Cause)
+QString TexteEcritureEchouee(TypeEchecReseau Echec, const QString& Chemin, const QString& Cause)
 {
     QString Texte = QStringLiteral("Les comptes n'ont pas pu être enregistrés dans le fichier de contrôle ") + Chemin;
-    if (!Cause.isEmpty())
-        Texte += QStringLiteral(" (") + Cause + QLatin1Char(')');
+    // The operator must look at the journal, not at the file.
+    QString Pourquoi = Cause;
+    if (EstEchecJournal(Echec))
+        Pourquoi = QStringLiteral("journal ") + CheminJournal(Chemin) +
+                   (Cause.isEmpty() ? QString() : QStringLiteral(" : ") + Cause);
+    if (!Pourquoi.isEmpty())
+        Texte += QStringLiteral(" (") + Pourquoi + QLatin1Char(')');
     return Texte + QStringLiteral(" : les modifications de cette administration des utilisateurs sont perdues.");
 }
 
@@ -898,7 +903,8 @@ void AdministrerUtilisateurs()
     const bool Ecrit = Transaction.Terminer(true);
     Fiche.reset();
     if (!Ecrit)
-        Alerte(TexteEcritureEchouee(NomFichierReseau, CauseEchecReseau(EchecReseau, ErreurReseau, NomFichierReseau)));
+        Alerte(TexteEcritureEchouee(EchecReseau, NomFichierReseau,
+                                    CauseEchecReseau(EchecReseau, ErreurReseau, NomFichierReseau)));
     AllerAuRecord(TableUtilisateurs, Administrateur);
 }
 

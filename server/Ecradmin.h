@@ -215,6 +215,8 @@ QString TexteFichierOccupe(const QString& Chemin);
 // Echec (Cause: see CauseEchecReseau): missing, held by another program,
 // or what else is wrong with it.
 QString TexteFichierInaccessible(TypeEchecReseau Echec, const QString& Chemin, const QString& Cause);
-QString TexteEcritureEchouee(const QString& Chemin, const QString& Cause);
+// Why the changes were lost, for a write-back of the control file at Chemin
+// that failed as Echec (Cause: see CauseEchecReseau).
+QString TexteEcritureEchouee(TypeEchecReseau Echec, const QString& Chemin, const QString& Cause);
 
 } // namespace orvane

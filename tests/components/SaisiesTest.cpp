@@ -454,7 +454,9 @@ TEST_F(EditionCellule, UneExceptionApresEntreeLaisseLaSaisieValidee)
 }
 
 // ---------------------------------------------------------------------------
-// Ends the Parts' loop did not foresee
+// Edits ended from outside the field: a failure while it opens, a second
+// edit asked meanwhile, the list or the field destroyed, the application
+// quitting, a cell or a list that cannot be seen.
 
 TEST_F(EditionCellule, UnEchecALOuvertureTermineProprement)
 {

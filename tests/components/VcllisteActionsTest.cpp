@@ -990,10 +990,7 @@ TEST(GlisserPourSupprimer, UnRelachementPendantLaDemandeDePermission)
                 banc.Relacher(relache);
                 boucle.quit();
             });
-            QTimer::singleShot(2000, &boucle, [&] {
-                ADD_FAILURE() << "the owner's window was still open";
-                boucle.quit();
-            });
+            const test::Garde garde("the owner's window, to close", 2000, [&] { boucle.quit(); });
             boucle.exec();
             return true;
         };

@@ -9,6 +9,7 @@
 #include "components/Vclfanto.h"
 #include "platform/Application.h"
 #include "platform/BoiteSimple.h"
+#include "support/Modale.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -206,22 +207,22 @@ TEST(ListeSouris, UnAppuiFermeLaSaisieOuverte)
 {
     Banc banc;
     banc.Selectionner({2});
-    bool garde = false;
     QTimer::singleShot(0, &banc.liste, [&] {
         if (ChampSaisie == nullptr)
             return;
         // The field lies over cell (2, 3): the press goes beside it.
         banc.Cliquer(banc.Centre(2, 5));
     });
-    QTimer::singleShot(3000, &banc.liste, [&] {
-        if (ChampSaisie != nullptr) {
-            garde = true;
-            ChampSaisie->FermerSaisie(false);
-        }
-    });
     QString texte = QStringLiteral("abc");
-    const bool valide = SaisirCellule(&banc.liste, 0, 2, 3, 20, false, false, texte);
-    ASSERT_FALSE(garde) << "the press did not end the edit";
+    bool valide = false;
+    {
+        const test::Garde garde("the edit, to end on the press beside it", 3000, [] {
+            if (ChampSaisie != nullptr)
+                ChampSaisie->FermerSaisie(false);
+        });
+        valide = SaisirCellule(&banc.liste, 0, 2, 3, 20, false, false, texte);
+        ASSERT_FALSE(garde.Expiree());
+    }
     EXPECT_TRUE(valide);
     EXPECT_EQ(EtatSaisie, SaisieValidee);
     EXPECT_EQ(banc.Selection(), Lignes{2});
@@ -820,21 +821,23 @@ TEST(ListeSouris, UneExceptionDUnGestionnaireTermineLaSaisie)
     QStringList montres;
     const auto ancienneBoite =
         platform::RemplacerBoiteSimple([&](const QString& texte) { montres.push_back(texte); });
-    bool garde = false;
     QTimer::singleShot(0, &banc.liste, [&] {
         if (ChampSaisie != nullptr)
             banc.Bouger(banc.Centre(2, 5), Qt::NoButton);
     });
-    QTimer::singleShot(3000, &banc.liste, [&] {
-        if (ChampSaisie != nullptr) {
-            garde = true;
-            ChampSaisie->FermerSaisie(false);
-        }
-    });
     QString texte = QStringLiteral("abc");
-    const bool valide = SaisirCellule(&banc.liste, 0, 2, 3, 20, false, false, texte);
+    bool valide = false;
+    bool expiree = false;
+    {
+        const test::Garde garde("the edit, to end on the handler's exception", 3000, [] {
+            if (ChampSaisie != nullptr)
+                ChampSaisie->FermerSaisie(false);
+        });
+        valide = SaisirCellule(&banc.liste, 0, 2, 3, 20, false, false, texte);
+        expiree = garde.Expiree();
+    }
     platform::RemplacerBoiteSimple(ancienneBoite);
-    ASSERT_FALSE(garde) << "the exception did not end the edit";
+    ASSERT_FALSE(expiree);
     EXPECT_FALSE(valide);
     EXPECT_EQ(EtatSaisie, SaisieException);
     EXPECT_EQ(texte, QStringLiteral("abc"));

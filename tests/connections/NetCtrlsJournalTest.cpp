@@ -12,17 +12,21 @@
 #include <cstring>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <string>
 #include <tuple>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/TableInd.h"
+#include "components/VCLDialogue.h"
 #include "platform/FichierVerrouille.h"
 
 namespace orvane::test {
@@ -173,6 +177,54 @@ QByteArray Compte(const QByteArray& Fichier)
         return Fichier;
     const TypeEntete E = EnteteDe(Fichier);
     return Fichier.left(TailleEntete + TailleUtilisateur * E.NbUtilisateurs + TailleConnexion * E.NbConnexions);
+}
+
+// The journal's sum as its writer makes it: a forged journal must pass it
+// to be judged on the sizes it gives.
+std::uint64_t SommeJournal(const QByteArray& Octets)
+{
+    constexpr std::uint64_t Multiplicateur = 0x9E3779B97F4A7C15ull;
+    const auto* Debut = reinterpret_cast<const std::uint8_t*>(Octets.constData());
+    const auto Taille = static_cast<std::size_t>(Octets.size());
+    std::uint64_t S = 0xCBF29CE484222325ull ^ Taille;
+    std::size_t i = 0;
+    for (; i + 8 <= Taille; i += 8) {
+        std::uint64_t Mot;
+        std::memcpy(&Mot, Debut + i, 8);
+        S = (S ^ Mot) * Multiplicateur;
+        S ^= S >> 29;
+    }
+    for (; i < Taille; ++i) {
+        S = (S ^ Debut[i]) * Multiplicateur;
+        S ^= S >> 29;
+    }
+    return S;
+}
+
+// A journal of the saved bytes Sauves that gives the old file TailleAncienne
+// bytes, with the right signature, format, length and sum.
+QByteArray JournalForge(const QByteArray& Sauves, std::uint64_t TailleAncienne)
+{
+    QByteArray Journal(40, '\0');
+    std::memcpy(Journal.data(), "ORVJOURN", 8);
+    const std::uint32_t Format = 1;
+    std::memcpy(Journal.data() + 16, &Format, sizeof Format);
+    std::memcpy(Journal.data() + 24, &TailleAncienne, sizeof TailleAncienne);
+    const auto Longueur = static_cast<std::uint64_t>(Sauves.size());
+    std::memcpy(Journal.data() + 32, &Longueur, sizeof Longueur);
+    Journal += Sauves;
+    const std::uint64_t Somme = SommeJournal(Journal.mid(16));
+    std::memcpy(Journal.data() + 8, &Somme, sizeof Somme);
+    return Journal;
+}
+
+// What went to standard error while Travail ran, line by line.
+QStringList LignesErreurStandard(const std::function<void()>& Travail)
+{
+    testing::internal::CaptureStderr();
+    Travail();
+    const QString Sortie = QString::fromStdString(testing::internal::GetCapturedStderr());
+    return Sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // How a child process that was stopped ends.
@@ -522,8 +574,14 @@ TEST_F(JournalTest, AWriteBackThatFailsAtAnyCallLeavesTheOldFileOrTheNewOne)
                         EXPECT_EQ(Lire(), S.Avant);
                         EXPECT_FALSE(QFileInfo::exists(Journal()));
                         // The operator is told the write's cause, not what
-                        // putting the old file back met on its way.
-                        EXPECT_EQ(EchecReseau, TypeEchecReseau::Ecriture);
+                        // putting the old file back met on its way, and
+                        // which file it was: the control file or its journal.
+                        const char Appel = Appels[2 * (N - 1)];
+                        const char Cible = Appels[2 * (N - 1) + 1];
+                        EXPECT_EQ(EchecReseau, Cible == 'f'   ? TypeEchecReseau::Ecriture
+                                               : Appel == 'U' ? TypeEchecReseau::JournalSuppression
+                                                              : TypeEchecReseau::JournalEcriture)
+                            << Appel << Cible;
                         EXPECT_EQ(ErreurReseau, P.Erreur) << std::strerror(ErreurReseau);
                     }
                 } else {
@@ -555,21 +613,27 @@ TEST_F(JournalTest, AWriteBackThatFailsAtAnyCallLeavesTheOldFileOrTheNewOne)
 // The operator is told why the write-back failed, not what the calls that
 // clean up after it met: a directory that cannot be flushed (EINVAL, which
 // some file systems answer) while the old file is put back, or a journal
-// that cannot be removed.
+// that cannot be removed; nor which file it was, the control file or its
+// journal.
 TEST_F(JournalTest, AFailedWriteBackIsToldByTheWritesOwnCause)
 {
     static QString Fichier;
     static QString JournalCanonique;
     static bool FichierEchoue;
     static bool JournalEchoue;
+    static bool SuppressionEchoue;
     struct Cas {
         const char* Nom;
-        bool EchecFichier; // the first write in place fails
-        bool EchecJournal; // the journal's writes fail, and so does its removal
+        bool EchecFichier;     // the first write in place fails
+        bool EchecJournal;     // the journal's writes fail
+        bool EchecSuppression; // the journal's removal fails
+        TypeEchecReseau Echec;
     };
     const Cas Tous[] = {
-        {"the write in place fails, the directory cannot be flushed", true, false},
-        {"the journal cannot be written nor removed", false, true},
+        {"the write in place fails, the directory cannot be flushed", true, false, false,
+         TypeEchecReseau::Ecriture},
+        {"the journal cannot be written nor removed", false, true, true, TypeEchecReseau::JournalEcriture},
+        {"the write in place fails, the journal cannot be removed", true, false, true, TypeEchecReseau::Ecriture},
     };
     AppelsTemporaires Pannes(
         {{},
@@ -592,7 +656,7 @@ TEST_F(JournalTest, AFailedWriteBackIsToldByTheWritesOwnCause)
          },
          {},
          [](const char* Nom) {
-             if (JournalEchoue && QFileInfo(QFile::decodeName(Nom)).absoluteFilePath() == JournalCanonique) {
+             if (SuppressionEchoue && QFileInfo(QFile::decodeName(Nom)).absoluteFilePath() == JournalCanonique) {
                  errno = EIO;
                  return -1;
              }
@@ -608,10 +672,12 @@ TEST_F(JournalTest, AFailedWriteBackIsToldByTheWritesOwnCause)
         Serveur();
         FichierEchoue = C.EchecFichier;
         JournalEchoue = C.EchecJournal;
+        SuppressionEchoue = C.EchecSuppression;
         EXPECT_FALSE(Administrer({}, {"NEW"}));
         FichierEchoue = false;
         JournalEchoue = false;
-        EXPECT_EQ(EchecReseau, TypeEchecReseau::Ecriture);
+        SuppressionEchoue = false;
+        EXPECT_EQ(EchecReseau, C.Echec);
         EXPECT_EQ(ErreurReseau, ENOSPC) << std::strerror(ErreurReseau);
         EXPECT_EQ(Lire(), Avant);
     }
@@ -663,26 +729,27 @@ TEST_F(JournalTest, EveryOpenerPlaysTheJournalBackFirst)
 
 // A journal cut short was being written when the process stopped, before
 // the file was touched; one that is not ours is no business of ours. Both
-// go, and the file stays as it is.
+// go, and the file stays as it is; standard error tells which journal was
+// set aside and why, once while it stays there.
 TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
 {
     struct Cas {
         const char* Nom;
         void (*Poser)(const QString& Nom, const QByteArray& Entier);
-        bool Rejoue;
-        bool Reste; // the name cannot be removed
+        const char* Raison; // told on standard error; none when it is played back
+        bool Reste;         // the name cannot be removed
     };
     static auto EcrireJournal = [](const QString& Nom, const QByteArray& Octets) {
         ASSERT_TRUE(EcrireFichier(Nom, Octets));
     };
     const Cas Tous[] = {
-        {"whole", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J); }, true, false},
-        {"empty", [](const QString& N, const QByteArray&) { EcrireJournal(N, {}); }, false, false},
-        {"its header cut short", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J.left(30)); }, false,
-         false},
+        {"whole", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J); }, nullptr, false},
+        {"empty", [](const QString& N, const QByteArray&) { EcrireJournal(N, {}); }, "trop court", false},
+        {"its header cut short", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J.left(30)); },
+         "trop court", false},
         {"its saved bytes cut short",
-         [](const QString& N, const QByteArray& J) { EcrireJournal(N, J.left(J.size() - 1)); }, false, false},
-        {"longer than it says", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J + 'x'); }, false,
+         [](const QString& N, const QByteArray& J) { EcrireJournal(N, J.left(J.size() - 1)); }, "longueur", false},
+        {"longer than it says", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J + 'x'); }, "longueur",
          false},
         {"a saved byte changed",
          [](const QString& N, const QByteArray& J) {
@@ -690,34 +757,36 @@ TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
              Change[Change.size() - 5] = static_cast<char>(Change[Change.size() - 5] ^ 0x10);
              EcrireJournal(N, Change);
          },
-         false, false},
+         "somme", false},
         {"the old size changed",
          [](const QString& N, const QByteArray& J) {
              QByteArray Change = J;
              Change[24] = static_cast<char>(Change[24] + 1);
              EcrireJournal(N, Change);
          },
-         false, false},
+         "somme", false},
         {"another signature",
          [](const QString& N, const QByteArray& J) {
              QByteArray Change = J;
              Change[0] = 'X';
              EcrireJournal(N, Change);
          },
-         false, false},
+         "signature", false},
         {"a link to a whole journal",
          [](const QString& N, const QByteArray& J) {
              EcrireJournal(N + ".cible", J);
              ASSERT_EQ(::symlink(QFile::encodeName(N + ".cible").constData(), QFile::encodeName(N).constData()), 0);
          },
-         false, false},
+         "fichier ordinaire", false},
         {"a pipe",
          [](const QString& N, const QByteArray&) { ASSERT_EQ(::mkfifo(QFile::encodeName(N).constData(), 0600), 0); },
-         false, false},
-        {"a directory", [](const QString& N, const QByteArray&) { ASSERT_TRUE(QDir().mkdir(N)); }, false, true},
+         "fichier ordinaire", false},
+        {"a directory", [](const QString& N, const QByteArray&) { ASSERT_TRUE(QDir().mkdir(N)); },
+         "fichier ordinaire", true},
     };
     const QByteArray Avant = Octets(Quatre(), Postes());
     const QByteArray Present = Octets(Quatre(), {Connexion("CON", 7.0, EtatConsultation, 1, 5.0)});
+    const QString Debut = NomApplication + ": Le journal « " + QDir::toNativeSeparators(Journal()) + " »";
     for (const Cas& C : Tous) {
         SCOPED_TRACE(C.Nom);
         const QByteArray Entier = JournalEntier(Avant);
@@ -725,17 +794,42 @@ TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
         Ecrire(Present);
         C.Poser(Journal(), Entier);
         Serveur();
-        ASSERT_TRUE(DebutAccesReseau(true));
-        FinAccesReseau(false);
-        EXPECT_EQ(Lire(), C.Rejoue ? Avant : Present);
+        bool Ouvert = false;
+        const QStringList Lignes = LignesErreurStandard([&] {
+            Ouvert = DebutAccesReseau(true);
+            FinAccesReseau(false);
+        });
+        ASSERT_TRUE(Ouvert);
+        EXPECT_EQ(Lire(), C.Raison ? Present : Avant);
         EXPECT_EQ(QFileInfo(Journal()).exists() || QFileInfo(Journal()).isSymLink(), C.Reste);
+        if (!C.Raison) {
+            EXPECT_TRUE(Lignes.isEmpty()) << Lignes.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(Lignes.size(), 1) << Lignes.join('\n').toStdString();
+            EXPECT_TRUE(Lignes.value(0).startsWith(Debut) && Lignes.value(0).contains(QString::fromUtf8(C.Raison)))
+                << Lignes.value(0).toStdString();
+        }
         if (C.Reste) {
-            // The write-backs that need a journal are refused, nothing else.
-            Serveur();
-            EXPECT_TRUE(Passe(1));
-            EXPECT_FALSE(Administrer({}, {"NEW"}));
+            // The write-backs that need a journal are refused, nothing else;
+            // the openings meanwhile do not tell the same thing again.
+            const QStringList Encore = LignesErreurStandard([&] {
+                Serveur();
+                EXPECT_TRUE(Passe(1));
+                EXPECT_FALSE(Administrer({}, {"NEW"}));
+            });
+            EXPECT_TRUE(Encore.isEmpty()) << Encore.join('\n').toStdString();
             EXPECT_EQ(Lire(), Present);
             QDir().rmdir(Journal());
+        } else if (C.Raison) {
+            // One that went is not met again: another left in its place
+            // before any opening found none is told too, in the same words.
+            C.Poser(Journal(), Entier);
+            const QStringList Encore = LignesErreurStandard([&] {
+                Ouvert = DebutAccesReseau(true);
+                FinAccesReseau(false);
+            });
+            EXPECT_TRUE(Ouvert);
+            EXPECT_EQ(Encore.join('\n').toStdString(), Lignes.join('\n').toStdString());
         }
         if (QFile::exists(Journal() + ".cible")) {
             EXPECT_EQ(LireFichier(Journal() + ".cible"), Entier) << "a link is not followed";
@@ -744,28 +838,264 @@ TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
     }
 }
 
+// A write-back saves the old file whole, or its first bytes up to the
+// largest content when it is longer still: a journal of ours gives the old
+// file the size it saved, or more than the largest content. One that gives
+// another is not ours: obeyed, it would make the file as large as it says,
+// or refuse every opening once no file can be that large. Nor does a journal
+// of ours ever make the file longer: a file shortened since it was made
+// keeps its size, the saved bytes put back.
+TEST_F(JournalTest, AJournalWhoseOldSizeNoWriteBackLeavesIsSetAside)
+{
+    const QByteArray Avant = Octets(Quatre(), Postes());
+    const QByteArray Long = Octets(Quatre(), {}) + QByteArray(Avant.size(), 'z');
+    const QByteArray Court = Octets(Quatre(), {});
+    const auto A = static_cast<std::uint64_t>(Avant.size());
+    const auto L = static_cast<std::uint64_t>(Long.size());
+    // A file longer than the largest content, of which the journal saves
+    // that much only.
+    const std::int64_t Maximum =
+        TailleEntete + std::int64_t{MaxEnregistrements} * (TailleUtilisateur + TailleConnexion);
+    const QByteArray Grand = Avant + QByteArray(Maximum + 1000 - Avant.size(), 'g');
+    const QByteArray Debut = Grand.left(Maximum);
+    const auto G = static_cast<std::uint64_t>(Grand.size());
+    const auto M = static_cast<std::uint64_t>(Maximum);
+    const QByteArray GrandPresent = Court + QByteArray(Grand.size() - Court.size(), 'y');
+    struct Cas {
+        const char* Nom;
+        QByteArray Present;
+        QByteArray Sauves;
+        std::uint64_t TailleAncienne;
+        QByteArray Apres; // the file once opened; Present when the journal is set aside
+    };
+    const Cas Tous[] = {
+        {"1 TiB", Long, Avant, std::uint64_t{1} << 40, Long},
+        {"2^63 - 1", Long, Avant, std::uint64_t{std::numeric_limits<std::int64_t>::max()}, Long},
+        {"one below the saved length", Long, Avant, A - 1, Long},
+        {"one past the saved length", Long, Avant, A + 1, Long},
+        // No write-back of a file that short saves less than the whole.
+        {"the file's present size", Long, Avant, L, Long},
+        {"one past the file's present size", Long, Avant, L + 1, Long},
+        {"one past the saved length, over a shorter file", Court, Avant, A + 1, Court},
+        {"the saved length", Long, Avant, A, Avant},
+        {"the saved length, over a shorter file", Court, Avant, A, Avant},
+        {"a file shorter than a header", Court, QByteArray(60, 'c'), 60, QByteArray(60, 'c')},
+        {"an empty file", Court, {}, 0, {}},
+        {"the largest content saved, the file as long as it was", GrandPresent, Debut, G,
+         Debut + GrandPresent.mid(Maximum)},
+        {"the largest content saved, the file shortened since", Court, Debut, G, Debut},
+        {"the largest content saved, 1 TiB", Court, Debut, std::uint64_t{1} << 40, Debut},
+        {"the largest content saved, 2^63 - 1", Court, Debut,
+         std::uint64_t{std::numeric_limits<std::int64_t>::max()}, Debut},
+        {"the largest content saved, 2^64 - 1", Court, Debut, std::numeric_limits<std::uint64_t>::max(), Court},
+        {"the largest content saved, an old size below it", Court, Debut, M - 1, Court},
+    };
+    ASSERT_EQ(JournalForge(Avant, A), JournalEntier(Avant)) << "not forged as the writer makes them";
+    ASSERT_TRUE(QFile::remove(Journal()));
+    ASSERT_EQ(JournalForge(Debut, G), JournalEntier(Grand)) << "not forged as the writer makes them";
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        Ecrire(C.Present);
+        ASSERT_TRUE(EcrireFichier(Journal(), JournalForge(C.Sauves, C.TailleAncienne)));
+        Serveur();
+        bool Ouvert = false;
+        const QStringList Lignes = LignesErreurStandard([&] {
+            Ouvert = DebutAccesReseau(true);
+            FinAccesReseau(false);
+        });
+        // A file put back shorter than a header is then refused, as any is.
+        EXPECT_TRUE(Ouvert || C.Apres.size() < TailleEntete) << TexteEchecReseau().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Journal()));
+        QFile::remove(Journal());
+        // Never read whole what the journal may have made huge.
+        const qint64 Taille = QFileInfo(Chemin).size();
+        if (Taille != C.Apres.size()) {
+            ADD_FAILURE() << "the file has " << Taille << " bytes instead of " << C.Apres.size();
+            continue;
+        }
+        EXPECT_TRUE(Lire() == C.Apres) << "the file's content is not the one expected";
+        if (C.Apres == C.Present) {
+            EXPECT_EQ(Lignes.size(), 1) << Lignes.join('\n').toStdString();
+            EXPECT_TRUE(Lignes.value(0).contains(QDir::toNativeSeparators(Journal())) &&
+                        Lignes.value(0).contains(QString::number(C.TailleAncienne)))
+                << Lignes.value(0).toStdString();
+        } else {
+            EXPECT_TRUE(Lignes.isEmpty()) << Lignes.join('\n').toStdString();
+        }
+    }
+}
+
 // A journal beside a file that somebody removed belongs to a content that
-// is gone: the file made anew does not get it back.
+// is gone: the file made anew does not get it back. A start that cannot
+// remove it fails and leaves no file, so that the next one tries again.
 TEST_F(JournalTest, AJournalLeftBesideARemovedFileIsNotPlayedOverTheNewOne)
 {
-    for (const bool AvecLiens : {true, false}) {
-        SCOPED_TRACE(AvecLiens ? "with hard links" : "without hard links");
-        ASSERT_FALSE(JournalEntier(Octets(Quatre(), Postes())).isEmpty());
+    static bool Panne;
+    AppelsTemporaires Suppressions({{},
+                                    {},
+                                    {},
+                                    {},
+                                    [](const char* Nom) {
+                                        if (Panne && std::string_view(Nom).ends_with("-journal")) {
+                                            errno = EIO;
+                                            return -1;
+                                        }
+                                        return ::unlink(Nom);
+                                    }});
+    struct Cas {
+        const char* Nom;
+        bool AvecLiens;
+        bool Panne; // the journal's removal fails at the first start
+    };
+    const Cas Tous[] = {
+        {"with hard links", true, false},
+        {"without hard links", false, false},
+        {"with hard links, the journal's removal failing", true, true},
+        {"without hard links, the journal's removal failing", false, true},
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        const QByteArray Laisse = JournalEntier(Octets(Quatre(), Postes()));
+        ASSERT_FALSE(Laisse.isEmpty());
         ASSERT_TRUE(QFile::remove(Chemin));
-        ReinitialiserReseau();
-        HorlogeReseau = [] { return HeureTest; };
-        if (!AvecLiens)
-            LienFichier = [](const char*, const char*) {
-                errno = EPERM;
-                return -1;
-            };
-        ASSERT_TRUE(LancerReseau(true, QFileInfo(Chemin).path(), "Orvane.Aut", "mulag"));
+        const auto Demarrer = [this, &C] {
+            ReinitialiserReseau();
+            HorlogeReseau = [] { return HeureTest; };
+            if (!C.AvecLiens)
+                LienFichier = [](const char*, const char*) {
+                    errno = EPERM;
+                    return -1;
+                };
+            return LancerReseau(true, QFileInfo(Chemin).path(), "Orvane.Aut", "mulag");
+        };
+        if (C.Panne) {
+            Panne = true;
+            EXPECT_FALSE(Demarrer());
+            Panne = false;
+            EXPECT_EQ(EchecReseau, TypeEchecReseau::JournalSuppression);
+            EXPECT_EQ(ErreurReseau, EIO) << std::strerror(ErreurReseau);
+            EXPECT_EQ(QFileInfo(Chemin).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                         QDir::NoDotAndDotDot),
+                      QStringList{"Orvane.Aut-journal"});
+            EXPECT_EQ(LireFichier(Journal()), Laisse);
+        }
+        ASSERT_TRUE(Demarrer());
         const QByteArray Neuf = Lire();
         EXPECT_EQ(Neuf.size(), TailleEntete + TailleUtilisateur);
         EXPECT_FALSE(QFileInfo::exists(Journal()));
         ASSERT_TRUE(DebutAccesReseau(true));
         FinAccesReseau(true);
         EXPECT_EQ(Lire(), Neuf);
+    }
+}
+
+// A refusal whose cause is the journal names the journal; the control
+// file's own failures keep their sentence, a lookup of its name that fails
+// for another reason than its absence among them.
+TEST_F(JournalTest, ARefusalThatComesFromTheJournalNamesIt)
+{
+    enum class Panne { Aucune, OuvrirJournal, EtatJournal, SupprimerJournal, EcrireJournal, EtatFichier };
+    static Panne Active;
+    Active = Panne::Aucune;
+    static auto DuJournal = [](std::string_view Nom) { return Nom.ends_with("/Orvane.Aut-journal"); };
+    AppelsTemporaires Pannes({{},
+                              [](int d, const void* b, size_t n) -> ssize_t {
+                                  if (Active == Panne::EcrireJournal &&
+                                      DuJournal(CheminDuDescripteur(d).toStdString())) {
+                                      errno = ENOSPC;
+                                      return -1;
+                                  }
+                                  return ::write(d, b, n);
+                              },
+                              {},
+                              {},
+                              [](const char* Nom) {
+                                  if (Active == Panne::SupprimerJournal && DuJournal(Nom)) {
+                                      errno = EIO;
+                                      return -1;
+                                  }
+                                  return ::unlink(Nom);
+                              },
+                              // As root, nothing is refused for its permissions.
+                              [](const char* Nom, int Drapeaux, mode_t Mode) {
+                                  if (Active == Panne::OuvrirJournal && DuJournal(Nom)) {
+                                      errno = EACCES;
+                                      return -1;
+                                  }
+                                  return ::open(Nom, Drapeaux, Mode);
+                              },
+                              [](const char* Nom, struct stat* Etat) {
+                                  if ((Active == Panne::EtatJournal && DuJournal(Nom)) ||
+                                      (Active == Panne::EtatFichier && std::string_view(Nom).ends_with("/Orvane.Aut"))) {
+                                      errno = EIO;
+                                      return -1;
+                                  }
+                                  return ::lstat(Nom, Etat);
+                              }});
+    using Faire = bool (*)(const QString& Repertoire);
+    const Faire Ouvrir = [](const QString&) {
+        const bool Ouvert = DebutAccesReseau(true);
+        FinAccesReseau(false);
+        return Ouvert;
+    };
+    const Faire Ajouter = [](const QString&) { return Administrer({}, {"NEW"}); };
+    const Faire Demarrer = [](const QString& Repertoire) {
+        return LancerReseau(true, Repertoire, "Orvane.Aut", "mulag");
+    };
+    const Faire DemarrerPoste = [](const QString& Repertoire) {
+        return LancerReseau(false, Repertoire, "Orvane.Aut", "mulag");
+    };
+    enum class Laisse { Rien, Journal, Repertoire };
+    struct Cas {
+        const char* Nom;
+        Laisse Avant; // beside the file, in the journal's place
+        Panne Quoi;
+        Faire Action;
+        TypeEchecReseau Echec;
+        int Erreur;
+        QString Texte; // with the system's text for Erreur, and a full stop
+    };
+    const auto Systeme = [](int Erreur) { return QString::fromLocal8Bit(std::strerror(Erreur)); };
+    const QString J = "Le journal « " + QDir::toNativeSeparators(Journal()) + " » du fichier de contrôle ";
+    const QString F = "Le fichier de contrôle « " + QDir::toNativeSeparators(Chemin) + " » ";
+    const Cas Tous[] = {
+        {"a directory as journal, a user added", Laisse::Repertoire, Panne::Aucune, Ajouter,
+         TypeEchecReseau::JournalEcriture, EEXIST, J + "ne peut pas être écrit : "},
+        {"a journal that cannot be written, a user added", Laisse::Rien, Panne::EcrireJournal, Ajouter,
+         TypeEchecReseau::JournalEcriture, ENOSPC, J + "ne peut pas être écrit : "},
+        {"a journal that the commit cannot remove, a user added", Laisse::Rien, Panne::SupprimerJournal, Ajouter,
+         TypeEchecReseau::JournalSuppression, EIO, J + "ne peut pas être supprimé : "},
+        {"an unreadable journal", Laisse::Journal, Panne::OuvrirJournal, Ouvrir, TypeEchecReseau::JournalLecture,
+         EACCES, J + "ne peut pas être lu : "},
+        {"a journal that cannot be looked up", Laisse::Journal, Panne::EtatJournal, Ouvrir,
+         TypeEchecReseau::JournalLecture, EIO, J + "ne peut pas être lu : "},
+        {"a journal played back that cannot be removed", Laisse::Journal, Panne::SupprimerJournal, Ouvrir,
+         TypeEchecReseau::JournalSuppression, EIO, J + "ne peut pas être supprimé : "},
+        {"the control file cannot be looked up, an opening", Laisse::Rien, Panne::EtatFichier, Ouvrir,
+         TypeEchecReseau::Lecture, EIO, F + "ne peut pas être lu : "},
+        {"the control file cannot be looked up, the server's start-up", Laisse::Rien, Panne::EtatFichier, Demarrer,
+         TypeEchecReseau::Lecture, EIO, F + "ne peut pas être lu : "},
+        {"the control file cannot be looked up, a workstation's start-up", Laisse::Rien, Panne::EtatFichier,
+         DemarrerPoste, TypeEchecReseau::Lecture, EIO, F + "ne peut pas être lu : "},
+    };
+    const QByteArray Avant = Octets(Quatre(), Postes());
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        Ecrire(Avant);
+        if (C.Avant == Laisse::Journal) {
+            ASSERT_FALSE(JournalEntier(Avant).isEmpty());
+        } else if (C.Avant == Laisse::Repertoire) {
+            ASSERT_TRUE(QDir().mkdir(Journal()));
+        }
+        Serveur();
+        Active = C.Quoi;
+        EXPECT_FALSE(C.Action(QFileInfo(Chemin).path()));
+        Active = Panne::Aucune;
+        EXPECT_EQ(EchecReseau, C.Echec);
+        EXPECT_EQ(ErreurReseau, C.Erreur) << std::strerror(ErreurReseau);
+        EXPECT_EQ(TexteEchecReseau().toStdString(), (C.Texte + Systeme(C.Erreur) + ".").toStdString());
+        QDir().rmdir(Journal());
+        EXPECT_EQ(RouvrirEtLire(), Avant);
     }
 }
 

@@ -840,6 +840,7 @@ TEST(EchecsReseau, EachSentenceNamesTheFileAndWhy)
         QString Attendu;
     };
     const QString Debut = QStringLiteral("Le fichier de contrôle « /srv/orvane/Orvane.Aut » ");
+    const QString Journal = QStringLiteral("Le journal « /srv/orvane/Orvane.Aut-journal » du fichier de contrôle ");
     const Cas Tous[] = {
         {TypeEchecReseau::Aucun, 0, {}},
         {TypeEchecReseau::Installation, 0, {}},
@@ -858,6 +859,14 @@ TEST(EchecsReseau, EachSentenceNamesTheFileAndWhy)
                                                 "n'en contient."},
         {TypeEchecReseau::TropCourt, 0, Debut + "est trop court pour contenir son en-tête : un autre programme est "
                                                 "peut-être en train de le créer."},
+        {TypeEchecReseau::JournalLecture, EACCES, Journal + "ne peut pas être lu : " +
+                                                      QString::fromLocal8Bit(std::strerror(EACCES)) + "."},
+        {TypeEchecReseau::JournalLecture, 0, Journal + "ne peut pas être lu : la lecture s'est arrêtée avant la fin "
+                                                       "du fichier."},
+        {TypeEchecReseau::JournalEcriture, EEXIST, Journal + "ne peut pas être écrit : " +
+                                                       QString::fromLocal8Bit(std::strerror(EEXIST)) + "."},
+        {TypeEchecReseau::JournalSuppression, EIO, Journal + "ne peut pas être supprimé : " +
+                                                       QString::fromLocal8Bit(std::strerror(EIO)) + "."},
     };
     for (const Cas& C : Tous) {
         SCOPED_TRACE(static_cast<int>(C.Echec));

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <vector>
 
@@ -143,4 +144,28 @@ TEST(Formes, UneFormeCacheeNePerdQueLEtat)
     Forme.setWindowState(Qt::WindowMinimized);
     EXPECT_TRUE(orvane::test::Attendre([&] { return Forme.windowState() == Qt::WindowNoState; }));
     EXPECT_FALSE(Forme.isVisible());
+}
+
+// Minimised while shown, then hidden before it is put back (the window
+// manager's news and the program's hiding come in any order): it stays
+// hidden, and shows next time in its normal state and in its place.
+TEST(Formes, UneFormeMinimiseePuisCacheeRevientNormaleALaFoisSuivante)
+{
+    FormeQuiSeDispose Forme;
+    Forme.show();
+    ASSERT_TRUE(orvane::test::Attendre([&] { return Forme.windowHandle()->isExposed(); }));
+    const QRect Place = Forme.geometry();
+
+    Forme.setWindowState(Qt::WindowMinimized);
+    Forme.hide();
+    EXPECT_TRUE(orvane::test::Attendre([&] {
+        return Forme.windowState() == Qt::WindowNoState && Forme.windowHandle()->windowStates() == Qt::WindowNoState;
+    }));
+    EXPECT_FALSE(Forme.isVisible());
+    EXPECT_FALSE(Forme.windowHandle()->isVisible());
+
+    Forme.show();
+    EXPECT_TRUE(orvane::test::Attendre([&] { return Forme.windowHandle()->isExposed(); }));
+    EXPECT_EQ(Forme.windowHandle()->visibility(), QWindow::Windowed);
+    EXPECT_EQ(Forme.geometry(), Place);
 }

@@ -3,10 +3,10 @@
 // server (Xvfb) under a real window manager (openbox), and worked through
 // XTest with xdotool: the mouse on the menu, the list, the pick list, keys
 // in the login and in the cells; the window manager is asked to minimise the
-// administration and to maximise the pick list, as its title-bar buttons
-// would. Every click is placed from the windows' layouts, at a point of the
-// window's client area. The control file's bytes are read at the end; a
-// workstation process beside the server shows that the file stays locked
+// administration and to maximise and minimise the pick list, as its title-bar
+// buttons would. Every click is placed from the windows' layouts, at a point
+// of the window's client area. The control file's bytes are read at the end;
+// a workstation process beside the server shows that the file stays locked
 // while the administration is open.
 //
 // No step waits a fixed time: each waits until the screen shows that the
@@ -261,6 +261,37 @@ protected:
         return Fond::Autre;
     }
 
+    // From the main window's menu through the login to the administration,
+    // active: the ids of the main window and of the administration.
+    void OuvrirAdministration(unsigned long& Principale, unsigned long& Admin)
+    {
+        Principale = AttendreFenetre("^Serveur Orvane Version 2\\.2\\.5$");
+        ASSERT_NE(Principale, 0u) << "the main window did not show";
+        Etape("main-window");
+
+        // Fichier, then its first item, below the menu bar.
+        const int HauteurMenu = TailleDe(Principale).height() - HauteurPanel1;
+        ASSERT_GT(HauteurMenu, 10) << "no menu bar above the panel";
+        // The second click needs no wait: while a menu is open the program
+        // gives it every press, even one the X server sent to the window below.
+        Activer(Principale);
+        Cliquer(Principale, 20, HauteurMenu / 2);
+        Etape("fichier");
+        Cliquer(Principale, 40, HauteurMenu + 10);
+        const unsigned long Connexion = AttendreFenetre("^Connexion$");
+        ASSERT_NE(Connexion, 0u) << "no login dialog";
+        Etape("login");
+
+        // The code is prefilled, the focus on the password.
+        Activer(Connexion);
+        Taper("mulag");
+        Touche("Return");
+        Admin = AttendreFenetre("^Administration des utilisateurs de Orvane$");
+        ASSERT_NE(Admin, 0u) << "the administration did not open";
+        Activer(Admin);
+        Etape("administration");
+    }
+
     // Waits until the administration's list shows what Condition asks for;
     // a failure names the step waited for.
     bool AttendreListe(unsigned long Admin, const char* Quoi, const std::function<bool(const QImage&)>& Condition)
@@ -321,32 +352,10 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
     // and the default password.
     QProcess* Serveur = LancerServeur();
     ASSERT_TRUE(Serveur->waitForStarted(10000));
-    const unsigned long Principale = AttendreFenetre("^Serveur Orvane Version 2\\.2\\.5$");
-    ASSERT_NE(Principale, 0u) << "the main window did not show";
-    Etape("main-window");
-
-    // Fichier, then its first item, below the menu bar.
-    const int HauteurMenu = TailleDe(Principale).height() - HauteurPanel1;
-    ASSERT_GT(HauteurMenu, 10) << "no menu bar above the panel";
-    // The second click needs no wait: while a menu is open the program
-    // gives it every press, even one the X server sent to the window below.
-    Activer(Principale);
-    Cliquer(Principale, 20, HauteurMenu / 2);
-    Etape("fichier");
-    Cliquer(Principale, 40, HauteurMenu + 10);
-    const unsigned long Connexion = AttendreFenetre("^Connexion$");
-    ASSERT_NE(Connexion, 0u) << "no login dialog";
-    Etape("login");
-
-    // The code is prefilled, the focus on the password.
-    Activer(Connexion);
-    Taper("mulag");
-    Touche("Return");
-    const unsigned long Admin = AttendreFenetre("^Administration des utilisateurs de Orvane$");
-    ASSERT_NE(Admin, 0u) << "the administration did not open";
-    Activer(Admin);
+    unsigned long Principale = 0, Admin = 0;
+    OuvrirAdministration(Principale, Admin);
+    ASSERT_FALSE(HasFatalFailure());
     const QSize A = TailleDe(Admin);
-    Etape("administration");
 
     // Its fixed size keeps openbox from offering to resize or maximise it;
     // nothing keeps openbox from offering to minimise it. Minimised all the
@@ -543,6 +552,86 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
         << "the first copy's window is not in front";
     Etape("second-copy");
     EXPECT_EQ(Serveur->state(), QProcess::Running);
+}
+
+// openbox offers to minimise the pick list, as any window. Minimised, the
+// pick list gives up, since the administration takes the activation; and it
+// leaves nothing behind: no frame of it stays on the screen, inactive and
+// empty, above the other windows, to take the activation and the keys, not
+// even once the administration is closed. Each time it shows again in its
+// place, in the normal state, painted and active.
+TEST_F(AdministrationX, AMinimisedPickListGivesUpAndLeavesNothingBehind)
+{
+    test::ImageFichier Image;
+    Image.Utilisateurs = {Utilisateur("QRV", "Administrateur", 0, "mulag"), Utilisateur("AA", "Martin", 0),
+                          Utilisateur("AB", "Dupont", 0)};
+    EcrireControle(Image.Octets());
+    QProcess* Serveur = LancerServeur();
+    ASSERT_TRUE(Serveur->waitForStarted(10000));
+    unsigned long Principale = 0, Admin = 0;
+    OuvrirAdministration(Principale, Admin);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const auto Active = [&] { return Xdo({"getactivewindow"}).toULong(); };
+    // The pick list's windows that show and are not the active window.
+    const auto Delaissees = [&] {
+        QStringList Ids = Xdo({"search", "--onlyvisible", "--name", "^Autorisations$"})
+                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        Ids.removeAll(QString::number(Active()));
+        return Ids.join(QLatin1Char(' ')).toStdString();
+    };
+    // Its first row, which it selects as it shows, drawn in the selection's
+    // navy, away from the row's text.
+    const auto Peinte = [&](unsigned long Id) {
+        const QImage I = ImageDe(Id);
+        const QPoint P(OrigineSelection + 150, OrigineSelection + 8);
+        if (!I.valid(P))
+            return false;
+        const QRgb C = I.pixel(P);
+        return qRed(C) < 64 && qGreen(C) < 64 && qBlue(C) > 96;
+    };
+
+    // Rows: 0 titles, 1 creation, then AA, AB, QRV in code order.
+    QString Place;
+    for (int Fois = 1; Fois <= 5; ++Fois) {
+        SCOPED_TRACE(Fois);
+        const QPoint Statut = CelluleAdmin(2, 3);
+        DoubleCliquer(Admin, Statut.x(), Statut.y());
+        unsigned long Selection = 0;
+        ASSERT_TRUE(Attendre([&] { return (Selection = Fenetre("^Autorisations$")) != 0 && Active() == Selection; },
+                             15000))
+            << "the pick list did not show active";
+        EXPECT_TRUE(FenetresX({QStringLiteral("etat"), QString::number(Selection)}).startsWith("etat Normal\n"));
+        EXPECT_TRUE(Attendre([&] { return Peinte(Selection); }, 5000)) << "the pick list is not painted";
+        // Its place and size, without the first line, which names the window.
+        const QString Ici = Xdo({"getwindowgeometry", std::to_string(Selection)}).section(QLatin1Char('\n'), 1);
+        if (Place.isEmpty())
+            Place = Ici;
+        else
+            EXPECT_EQ(Ici.toStdString(), Place.toStdString());
+        Etape("pick-list");
+
+        Xdo({"windowminimize", std::to_string(Selection)});
+        ASSERT_TRUE(Attendre([&] { return Active() == Admin; }, 15000))
+            << "the administration did not take the activation, "
+            << Xdo({"getwindowname", std::to_string(Active())}).toStdString() << " has it";
+        // A click on AA's row is the list's at once. Once it shows, the
+        // program has handled every news of the minimise.
+        const QPoint Ligne = CelluleAdmin(1, 2);
+        Cliquer(Admin, Ligne.x(), Ligne.y());
+        ASSERT_TRUE(AttendreListe(Admin, "AA's row selected",
+                                  [](const QImage& I) { return FondDe(I, 1, 2) == Fond::Selection; }));
+        EXPECT_EQ(Delaissees(), "") << "a window of the pick list is left on the screen";
+        Etape("pick-list-minimised");
+        if (HasFailure())
+            break;
+    }
+
+    Cliquer(Admin, XFermer, YFermer);
+    ASSERT_TRUE(Attendre([&] { return Fenetre("^Administration des utilisateurs de Orvane$") == 0; }, 15000));
+    Etape("closed");
+    EXPECT_EQ(Fenetre("^Autorisations$"), 0u) << "a window of the pick list outlives the administration";
+    EXPECT_EQ(Active(), Principale);
 }
 
 } // namespace

@@ -485,7 +485,10 @@ TEST_F(FenetreTest, AWriteBackThatFailsIsReported)
     ::setrlimit(RLIMIT_FSIZE, &Avant);
     std::signal(SIGXFSZ, SignalAvant);
     EXPECT_TRUE(Montree);
-    EXPECT_EQ(Messages.Textes, QStringList{TexteEcritureEchouee(Chemin, QString::fromLocal8Bit(std::strerror(EFBIG)))});
+    // The journal that adding a user needs is the file and more: it is what
+    // the limit refuses, and what the operator is pointed to.
+    EXPECT_EQ(Messages.Textes, QStringList{TexteEcritureEchouee(TypeEchecReseau::JournalEcriture, Chemin,
+                                                                QString::fromLocal8Bit(std::strerror(EFBIG)))});
     EXPECT_EQ(NiveauAccesReseau, 0);
     // The file could not grow: it is as it was, the workstation's record
     // whole where the header says it is.

@@ -144,9 +144,14 @@ TEST(ReglesAdministration, FileTexts)
     };
     for (const Cas& C : Table)
         EXPECT_EQ(TexteFichierInaccessible(C.Echec, F, C.Cause), C.Attendu) << static_cast<int>(C.Echec);
-    EXPECT_EQ(TexteEcritureEchouee(F, "File too large"),
+    EXPECT_EQ(TexteEcritureEchouee(TypeEchecReseau::Ecriture, F, "File too large"),
               QString("Les comptes n'ont pas pu être enregistrés dans le fichier de contrôle /srv/Orvane.Aut (File "
                       "too large) : les modifications de cette administration des utilisateurs sont perdues."));
+    // A journal that could not be made is named, not the file alone.
+    EXPECT_EQ(TexteEcritureEchouee(TypeEchecReseau::JournalEcriture, F, "File exists"),
+              QString("Les comptes n'ont pas pu être enregistrés dans le fichier de contrôle /srv/Orvane.Aut (journal "
+                      "/srv/Orvane.Aut-journal : File exists) : les modifications de cette administration des "
+                      "utilisateurs sont perdues."));
 }
 
 TEST(ReglesAdministration, CellTexts)

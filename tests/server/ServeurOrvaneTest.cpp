@@ -363,9 +363,11 @@ TEST_F(ServeurSansEcran, AFileThatCannotGrowIsReportedInsteadOfKillingTheServer)
     EXPECT_EQ(Serveur->exitStatus(), QProcess::NormalExit) << "killed by signal " << Serveur->exitCode();
     EXPECT_EQ(Serveur->exitCode(), SortieEchecReseau);
     const QString Erreur = QString::fromUtf8(Serveur->readAllStandardError());
+    // The journal that moving the connections needs holds the file and
+    // more: it is what the limit refuses, and what the operator is told of.
     const QString Attendu = QStringLiteral("ServeurOrvane: Orvane n'est pas installé correctement !\n") +
-                            QStringLiteral("Le fichier de contrôle « ") + ControlFile +
-                            QStringLiteral(" » ne peut pas être écrit : ") +
+                            QStringLiteral("Le journal « ") + ControlFile +
+                            QStringLiteral("-journal » du fichier de contrôle ne peut pas être écrit : ") +
                             QString::fromLocal8Bit(std::strerror(EFBIG)) + QLatin1Char('.');
     EXPECT_TRUE(Erreur.contains(Attendu)) << Erreur.toStdString();
     EXPECT_EQ(LireControle(), Octets);

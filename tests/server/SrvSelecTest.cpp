@@ -544,6 +544,47 @@ TEST_F(FicheSelectionDepuisUnDialogue, ActivatingTheOpenerAnswersCancel)
     });
 }
 
+// The window manager may minimise the list (openbox offers it on every
+// window) and then gives the activation to the opener: the list gives up.
+// Whichever of the two news comes first, the list stays hidden once its state
+// is put back, and shows next time in its normal state, in its place, active.
+TEST_F(FicheSelectionDepuisUnDialogue, MinimisedItGivesUpAndShowsNormalNextTime)
+{
+    const auto Minimiser = [this] { Fiche.windowHandle()->setWindowStates(Qt::WindowMinimized); };
+    for (const bool EtatDAbord : {true, false}) {
+        SCOPED_TRACE(EtatDAbord ? "minimised, then the opener active" : "the opener active, then minimised");
+        DansLeDialogue([&] {
+            const TRect Ancre{10, 300, 400, 500};
+            EXPECT_EQ(Afficher({[&] {
+                                   if (EtatDAbord)
+                                       Minimiser();
+                                   Dialogue.activateWindow();
+                               }},
+                               3, Ancre, &Dialogue),
+                      mrCancel);
+            if (!EtatDAbord)
+                Minimiser();
+            // Past the state put back.
+            EXPECT_TRUE(test::Attendre([&] {
+                return Fiche.windowState() == Qt::WindowNoState
+                       && (Fiche.windowHandle() == nullptr || Fiche.windowHandle()->windowStates() == Qt::WindowNoState);
+            }));
+            EXPECT_FALSE(Fiche.isVisible());
+            EXPECT_TRUE(Fiche.windowHandle() == nullptr || !Fiche.windowHandle()->isVisible());
+
+            EXPECT_EQ(Afficher({[&] {
+                                   EXPECT_EQ(Fiche.windowState(), Qt::WindowNoState);
+                                   EXPECT_EQ(Fiche.windowHandle()->visibility(), QWindow::Windowed);
+                                   EXPECT_EQ(Fiche.pos(), QPoint(400, 288));
+                                   EXPECT_TRUE(Fiche.SrvListeSelection->hasFocus());
+                                   Cliquer(Fiche.BoutonValider);
+                               }},
+                               3, Ancre, &Dialogue),
+                      mrOk);
+        });
+    }
+}
+
 TEST_F(FicheSelectionDepuisUnDialogue, TheOpenerGoingDoesNotTakeTheListWithIt)
 {
     QPointer<TSrvFicheSelection> Garde(&Fiche);
