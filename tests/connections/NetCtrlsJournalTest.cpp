@@ -130,6 +130,9 @@ std::vector<Sorte> Sortes()
         // The counts stay, and a record of another key takes the place of
         // the one that goes.
         {"a user replaced, no connection", Octets(Quatre(), {}), true, [] { return Administrer({"MOD"}, {"NEW"}); }},
+        // With no connection behind them, new users only follow the old ones.
+        {"user added, no connection", Octets(Quatre(), {}, QByteArray(20, 'q')), false,
+         [] { return Administrer({}, {"NEW"}); }},
         {"request appended behind a duplicated ident", Octets(Quatre(), IdentDouble), true,
          [] { return Demander(9.0); }},
         {"start-up adding the administrator", Octets({}, Postes()), true, DemarrerServeur},
