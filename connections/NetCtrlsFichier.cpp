@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -63,8 +62,9 @@ constexpr std::int32_t ModeFichierReseau = ModeLectureEcriture | PartageExclusif
 // megabytes, and fresh buffers each time would cost their page faults again
 // at every pass. Both buffers are kept from one transaction to the next, and
 // never destroyed: the exit routine of a workstation still disconnects after
-// the static objects have gone. A write-back that succeeds makes its image
-// the record of what is on disk, by exchanging the two.
+// the static objects have gone. Each keeps its part, the one the read and the
+// other the image, so that every pass reads into the buffer it read into
+// before.
 std::vector<std::uint8_t>& TamponDisque()
 {
     static auto& Tampon = *new std::vector<std::uint8_t>;
@@ -79,6 +79,83 @@ std::vector<std::uint8_t>& TamponImage()
 
 // How many bytes of TamponDisque hold the file's first bytes.
 std::size_t OctetsConnus = 0;
+
+// The keys of the records on disk, in file order: all that a write-back
+// must know of the old records to tell whether it moves one. Noted while
+// the bytes just read are at hand; going back over the old records at the
+// write-back, megabytes at the largest sizes, would bring them all into the
+// cache again at every pass (and into the cache of another core, when the
+// pass is woken elsewhere after its flush), only to compare a few bytes of
+// each.
+template <typename Cle>
+struct TypeCles {
+    // Only the first Nombre are keys on disk: the vector keeps its size
+    // from one reading to the next, so that noting the keys again clears
+    // nothing first.
+    std::vector<Cle> Valeurs;
+    std::size_t Nombre = 0;
+};
+
+struct TypeClesDisque {
+    TypeCles<std::uint32_t> Codes;  // users' Code, whole records only
+    TypeCles<std::uint64_t> Idents; // connections' Ident, whole records only
+};
+
+TypeClesDisque& ClesDisque()
+{
+    static auto& Cles = *new TypeClesDisque;
+    return Cles;
+}
+
+// Makes Cles the keys of the first Fin records laid out Pas bytes apart
+// from byte Debut of Octets, the key Decalage bytes into each, keeping the
+// first Depuis of those it holds.
+template <typename Cle>
+void CopierCles(TypeCles<Cle>& Cles, const std::uint8_t* Octets, std::int64_t Debut, std::int64_t Pas,
+                std::size_t Decalage, std::size_t Depuis, std::size_t Fin)
+{
+    if (Cles.Valeurs.size() < Fin)
+        Cles.Valeurs.resize(Fin);
+    Cle* const Vers = Cles.Valeurs.data();
+    for (std::size_t i = std::min({Depuis, Cles.Nombre, Fin}); i < Fin; ++i)
+        std::memcpy(Vers + i, Octets + Debut + static_cast<std::int64_t>(i) * Pas + Decalage, sizeof(Cle));
+    Cles.Nombre = Fin;
+}
+
+// Whether the records laid out as above hold those keys, in that order;
+// every key is looked at, with no branch a record, since a difference is the
+// rare case.
+template <typename Cle>
+bool MemesCles(const TypeCles<Cle>& Cles, const std::uint8_t* Octets, std::int64_t Debut, std::int64_t Pas,
+               std::size_t Decalage)
+{
+    Cle Difference = 0;
+    const Cle* const Attendues = Cles.Valeurs.data();
+    for (std::size_t i = 0; i < Cles.Nombre; ++i) {
+        Cle Lue;
+        std::memcpy(&Lue, Octets + Debut + static_cast<std::int64_t>(i) * Pas + Decalage, sizeof Lue);
+        Difference |= Lue ^ Attendues[i];
+    }
+    return Difference == 0;
+}
+
+// Notes the keys of the records that Octets holds whole, laid out as in
+// the file over Taille bytes (header included), U users then C
+// connections, from user DepuisU and connection DepuisC on; the ones before
+// are kept.
+void NoterCles(const std::uint8_t* Octets, std::int64_t Taille, std::int64_t U, std::int64_t C,
+               std::size_t DepuisU, std::size_t DepuisC)
+{
+    TypeClesDisque& Cles = ClesDisque();
+    const std::int64_t Records = std::max<std::int64_t>(Taille - TailleEntete, 0);
+    const std::int64_t UEntiers = std::min(U, Records / TailleUtilisateur);
+    const std::int64_t CEntieres =
+        UEntiers < U ? 0 : std::min(C, (Records - U * TailleUtilisateur) / TailleConnexion);
+    CopierCles(Cles.Codes, Octets, TailleEntete, TailleUtilisateur, offsetof(TypeUtilisateur, Code), DepuisU,
+               static_cast<std::size_t>(UEntiers));
+    CopierCles(Cles.Idents, Octets, TailleEntete + U * TailleUtilisateur, TailleConnexion,
+               offsetof(TypeConnexion, Ident), DepuisC, static_cast<std::size_t>(CEntieres));
+}
 
 // Whether the write-back of Image puts a record where the header on disk
 // counts another one, or moves one that it counts: each record the old
@@ -100,25 +177,14 @@ bool DeplaceDesRecords(const std::vector<std::uint8_t>& Image)
     const std::int64_t C = SurDisque.NbConnexions;
     if (Nouvelle.NbUtilisateurs < U || Nouvelle.NbConnexions < C || (C > 0 && Nouvelle.NbUtilisateurs != U))
         return true;
-    const std::span<const std::uint8_t> Ancien = OctetsSurDisque();
-    if (static_cast<std::int64_t>(Ancien.size()) < TailleEntete + U * TailleUtilisateur + C * TailleConnexion)
+    // The keys noted are those of the whole records on disk: fewer than the
+    // counts when the file is shorter than they announce.
+    const TypeClesDisque& Cles = ClesDisque();
+    if (Cles.Codes.Nombre != static_cast<std::size_t>(U) || Cles.Idents.Nombre != static_cast<std::size_t>(C))
         return true;
-    auto MemeCle = [&](std::int64_t Debut, std::int64_t Decalage, std::int64_t Longueur) {
-        return std::memcmp(Ancien.data() + Debut + Decalage, Image.data() + Debut + Decalage,
-                           static_cast<std::size_t>(Longueur)) == 0;
-    };
-    for (std::int64_t i = 0; i < U; ++i) {
-        if (!MemeCle(TailleEntete + i * TailleUtilisateur, offsetof(TypeUtilisateur, Code),
-                     sizeof(TypeUtilisateur::Code)))
-            return true;
-    }
-    const std::int64_t Connexions = TailleEntete + U * TailleUtilisateur;
-    for (std::int64_t j = 0; j < C; ++j) {
-        if (!MemeCle(Connexions + j * TailleConnexion, offsetof(TypeConnexion, Ident),
-                     sizeof(TypeConnexion::Ident)))
-            return true;
-    }
-    return false;
+    return !MemesCles(Cles.Codes, Image.data(), TailleEntete, TailleUtilisateur, offsetof(TypeUtilisateur, Code)) ||
+           !MemesCles(Cles.Idents, Image.data(), TailleEntete + U * TailleUtilisateur, TailleConnexion,
+                      offsetof(TypeConnexion, Ident));
 }
 
 // The records first, the header last, each where the image puts it; the
@@ -222,6 +288,8 @@ TypeLecture LireFichier()
         return TypeLecture::Echec;
     SurDisque.Taille = Taille;
     OctetsConnus = 0;
+    ClesDisque().Codes.Nombre = 0;
+    ClesDisque().Idents.Nombre = 0;
     if (Taille < TailleEntete)
         return TypeLecture::TropCourt;
     std::vector<std::uint8_t>& Octets = TamponDisque();
@@ -243,6 +311,7 @@ TypeLecture LireFichier()
     if (Fichier.Lire(Octets.data() + TailleEntete, ALire) != ALire)
         return TypeLecture::Echec;
     OctetsConnus = Fin;
+    NoterCles(Octets.data(), static_cast<std::int64_t>(Fin), Lu.NbUtilisateurs, Lu.NbConnexions, 0, 0);
 
     LectureReseau Lecture{std::span<const std::uint8_t>(Octets.data() + TailleEntete, static_cast<std::size_t>(ALire)),
                           0};
@@ -323,11 +392,16 @@ bool EcrireFichierReseau()
         }
         return false;
     }
+    // The keys the old counts cover stayed where they were unless the
+    // journal was needed; the records behind them are new.
     TypeEntete Nouvelle;
     std::memcpy(&Nouvelle, Image.data(), sizeof Nouvelle);
+    NoterCles(Image.data(), Taille, Nouvelle.NbUtilisateurs, Nouvelle.NbConnexions,
+              Journal ? 0 : SurDisque.NbUtilisateurs, Journal ? 0 : SurDisque.NbConnexions);
     SurDisque = {std::max(SurDisque.Taille, Taille), Nouvelle.NbUtilisateurs, Nouvelle.NbConnexions};
-    std::swap(TamponImage(), TamponDisque());
-    OctetsConnus = static_cast<std::size_t>(Taille);
+    // The bytes read are no longer what the file holds; a journal made
+    // before the next reading takes them from the file.
+    OctetsConnus = 0;
     return true;
 }
 

@@ -26,9 +26,9 @@ struct EtatDisque {
 };
 extern EtatDisque SurDisque;
 
-// The file's first bytes as this transaction read or last wrote them: the
-// header and the whole records it counts; nothing when the file is too
-// short for a header.
+// The file's first bytes as this transaction read them: the header and the
+// whole records it counts; nothing when the file is too short for a header,
+// nor once the transaction has written the file.
 std::span<const std::uint8_t> OctetsSurDisque();
 
 bool EstTransactionOuverte();

@@ -222,8 +222,8 @@ bool EcrireJournal(FichierVerrouille& Fichier)
     // counts records, and the playback must give those back too.
     const std::int64_t Longueur = std::min(TailleAncienne, LongueurMaximale);
 
-    // What this transaction read is in memory; the stale tail behind the
-    // records is read now.
+    // What this transaction read is in memory until it writes the file; the
+    // rest, the stale tail behind the records among it, is read now.
     std::vector<std::uint8_t> Contenu(static_cast<std::size_t>(TailleEnteteJournal + Longueur));
     std::uint8_t* const Sauves = Contenu.data() + TailleEnteteJournal;
     const std::span<const std::uint8_t> Connus = OctetsSurDisque();

@@ -130,6 +130,9 @@ std::vector<Sorte> Sortes()
         // The counts stay, and a record of another key takes the place of
         // the one that goes.
         {"a user replaced, no connection", Octets(Quatre(), {}), true, [] { return Administrer({"MOD"}, {"NEW"}); }},
+        // With no connection behind them, new users only follow the old ones.
+        {"user added, no connection", Octets(Quatre(), {}, QByteArray(20, 'q')), false,
+         [] { return Administrer({}, {"NEW"}); }},
         {"request appended behind a duplicated ident", Octets(Quatre(), IdentDouble), true,
          [] { return Demander(9.0); }},
         {"start-up adding the administrator", Octets({}, Postes()), true, DemarrerServeur},
@@ -1131,6 +1134,89 @@ TEST_F(JournalTest, AJournalThatComesBackAfterLaterWriteBacksGivesTheWholeOldFil
     ASSERT_EQ(Fichier.size(), Avant.size());
     EXPECT_TRUE(Fichier == Avant) << "the last connection counted holds ident " << ConnexionDe(Fichier, 3).Ident
                                   << " instead of " << ConnexionDe(Avant, 3).Ident;
+}
+
+// A write-back that follows another on the same opening saves what that one
+// left on disk, the stale tail behind it included, not what the opening
+// read: stopped at any call, it leaves the first one's file or its own.
+TEST_F(JournalTest, ASecondWriteBackOnOneOpeningStoppedAtAnyCallLeavesTheFirstOnesFileOrItsOwn)
+{
+    struct Cas {
+        const char* Nom;
+        QByteArray Avant;
+        bool (*Premier)(); // written back in place or through a journal, never stopped
+        bool (*Second)();  // moves records: through a journal, stopped at every call
+    };
+    static const auto Demande = [] {
+        ConnexionCourante() = Connexion("CON", 9.0, EtatDemandeConsultation);
+        AjouterRecord(TableConnexions);
+        return StatutTable == StatutTrouve;
+    };
+    static const auto Suppression = [] {
+        UtilisateurCourant().Code.Affecter("MOD");
+        ChercherCle(TableUtilisateurs, 1);
+        if (StatutTable != StatutTrouve)
+            return false;
+        SupprimerRecord(TableUtilisateurs);
+        return true;
+    };
+    static const auto Ajout = [] {
+        UtilisateurCourant() = Utilisateur("NEW", "Nouveau", StatutConsultation, "pw");
+        AjouterRecord(TableUtilisateurs);
+        return StatutTable == StatutTrouve;
+    };
+    const Cas Tous[] = {
+        {"a request appended past the end, then a user deleted", Octets(Quatre(), Postes(), QByteArray(20, 'q')),
+         Demande, Suppression},
+        {"a request appended into a longer stale tail, then a user deleted",
+         Octets(Quatre(), Postes(), QByteArray(90, 'q')), Demande, Suppression},
+        {"a user deleted, then one added", Octets(Quatre(), Postes(), QByteArray(20, 'q')), Suppression, Ajout},
+    };
+    static const Cas* Courant;
+    static const auto Premier = [] {
+        TransactionReseau Transaction;
+        return Transaction.Ouverte() && Courant->Premier() && EcrireFichierReseau();
+    };
+    static const auto LesDeux = [] {
+        TransactionReseau Transaction;
+        Compte().Actif = false;
+        const bool Ecrit = Transaction.Ouverte() && Courant->Premier() && EcrireFichierReseau();
+        Compte().Actif = true;
+        return Ecrit && Courant->Second() && Transaction.Terminer(true);
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        Courant = &C;
+        Ecrire(C.Avant);
+        Serveur();
+        ASSERT_TRUE(Premier());
+        const QByteArray Intermediaire = Lire();
+        Ecrire(C.Avant);
+        Serveur();
+        ASSERT_TRUE(LesDeux());
+        const QByteArray Nouveau = Lire();
+        ASSERT_NE(Intermediaire, Nouveau);
+        for (const bool AuMilieu : {false, true}) {
+            int N = 1;
+            for (;; ++N) {
+                SCOPED_TRACE(testing::Message() << "stopped " << (AuMilieu ? "during" : "at") << " call " << N);
+                Ecrire(C.Avant);
+                Serveur();
+                const int Etat = Arreter(LesDeux, N, AuMilieu);
+                if (Etat != Arrete) {
+                    EXPECT_EQ(Etat, 0);
+                    EXPECT_EQ(Lire(), Nouveau);
+                    break;
+                }
+                const QByteArray Fichier = RouvrirEtLire();
+                EXPECT_TRUE(Fichier == Intermediaire || Fichier == Nouveau)
+                    << "neither the first write-back's file nor the second's: " << Fichier.size() << " bytes, "
+                    << EnteteDe(Fichier).NbUtilisateurs << " users, " << EnteteDe(Fichier).NbConnexions
+                    << " connections";
+            }
+            EXPECT_GT(N, 6) << "too few calls to stop at";
+        }
+    }
 }
 
 // The journal holds what the file holds, and every opener of the file must

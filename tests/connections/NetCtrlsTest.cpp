@@ -1264,6 +1264,145 @@ TEST_F(PassageTest, NewCountsReachTheDiskAfterTheRecordsTheyCount)
     EXPECT_EQ(Suite, "RSHS") << "a sweep that removes a record";
 }
 
+// What the write-backs of the control file do, by file: R records and H
+// header written in the file itself, S flushed; J anything written
+// elsewhere (the journal).
+struct TraceEcritures {
+    static inline QString Fichier;
+    static inline std::string Suite;
+    static inline std::uint8_t* DernierLu = nullptr; // where the records were last read into
+    static inline std::size_t OctetsLus = 0;
+
+    static platform::AppelsSysteme Appels()
+    {
+        return {[](int d, void* b, size_t n) -> ssize_t {
+                    const ssize_t Lu = ::read(d, b, n);
+                    if (Lu > 0 && CheminDuDescripteur(d) == Fichier && ::lseek(d, 0, SEEK_CUR) > TailleEntete) {
+                        DernierLu = static_cast<std::uint8_t*>(b);
+                        OctetsLus = static_cast<std::size_t>(Lu);
+                    }
+                    return Lu;
+                },
+                [](int d, const void* b, size_t n) -> ssize_t {
+                    if (CheminDuDescripteur(d) != Fichier)
+                        Suite += 'J';
+                    else
+                        Suite += ::lseek(d, 0, SEEK_CUR) == 0 ? 'H' : 'R';
+                    return ::write(d, b, n);
+                },
+                [](int d) {
+                    if (CheminDuDescripteur(d) == Fichier)
+                        Suite += 'S';
+                    return ::fsync(d);
+                }};
+    }
+};
+
+// Whether a write-back moves records is told from the keys noted at the
+// read: the write-back never goes over the records read again, which at the
+// largest sizes would bring megabytes back into the cache at every pass.
+// Whatever the read's buffer holds by then, an ordinary write-back is made
+// in place.
+TEST_F(PassageTest, TheWriteBackLooksAtNoRecordReadAgain)
+{
+    test::AppelsTemporaires Appels(TraceEcritures::Appels());
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = {Connexion("CON", 1.0, EtatConsultation, 1), Connexion("MOD", 2.0, EtatModification, 1)};
+    Ecrire(Image.Octets());
+    TraceEcritures::Fichier = QFileInfo(Chemin).canonicalFilePath();
+    TraceEcritures::Suite.clear();
+    TraceEcritures::DernierLu = nullptr;
+
+    ASSERT_TRUE(DebutAccesReseau(true));
+    ASSERT_NE(TraceEcritures::DernierLu, nullptr);
+    std::memset(TraceEcritures::DernierLu, 0xEE, TraceEcritures::OctetsLus);
+    ASSERT_TRUE(FinAccesReseau(true));
+    EXPECT_EQ(TraceEcritures::Suite, "RHS");
+    EXPECT_EQ(Lire(), Image.Octets());
+}
+
+// The read and the image keep their own buffers: a pass that read where the
+// last image was written would find its lines in the cache of the core that
+// wrote them, whenever the pass woke from its flush on another one.
+TEST_F(PassageTest, EveryPassReadsIntoTheBufferItReadIntoBefore)
+{
+    test::AppelsTemporaires Appels(TraceEcritures::Appels());
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = {Connexion("CON", 1.0, EtatConsultation, 1), Connexion("MOD", 2.0, EtatDemandeModification)};
+    Ecrire(Image.Octets());
+    TraceEcritures::Fichier = QFileInfo(Chemin).canonicalFilePath();
+
+    std::vector<const std::uint8_t*> Tampons;
+    for (int Passe = 0; Passe < 3; ++Passe) {
+        TraceEcritures::DernierLu = nullptr;
+        ASSERT_TRUE(TraiterConnexions());
+        Tampons.push_back(TraceEcritures::DernierLu);
+    }
+    EXPECT_NE(Tampons[0], nullptr);
+    EXPECT_EQ(Tampons[1], Tampons[0]);
+    EXPECT_EQ(Tampons[2], Tampons[0]);
+}
+
+// Write-backs one after the other on the same opening: each knows the keys
+// that the one before left on disk, those it moved as those it appended.
+TEST_F(PassageTest, WriteBacksOnOneOpeningKnowWhatTheOneBeforeLeft)
+{
+    test::AppelsTemporaires Appels(TraceEcritures::Appels());
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = {Connexion("CON", 1.0, EtatConsultation, 1), Connexion("MOD", 2.0, EtatModification, 1)};
+    Ecrire(Image.Octets());
+    TraceEcritures::Fichier = QFileInfo(Chemin).canonicalFilePath();
+    const auto Remplacer = [](std::string_view Ancien, std::string_view Nouveau) {
+        UtilisateurCourant().Code.Affecter(Ancien);
+        ChercherCle(TableUtilisateurs, 1);
+        ASSERT_EQ(StatutTable, StatutTrouve);
+        SupprimerRecord(TableUtilisateurs);
+        UtilisateurCourant() = Utilisateur(Nouveau, "Nouveau", StatutConsultation);
+        AjouterRecord(TableUtilisateurs); // in the number, so the place, of the one deleted
+        ASSERT_EQ(StatutTable, StatutTrouve);
+    };
+    const auto Demander = [](TypeDateHeure Ident) {
+        ConnexionCourante() = Connexion("CON", Ident, EtatDemandeConsultation);
+        AjouterRecord(TableConnexions);
+        ASSERT_EQ(StatutTable, StatutTrouve);
+    };
+    struct Etape {
+        const char* Nom;
+        std::function<void()> Faire;
+        bool Journal;
+    };
+    const Etape Etapes[] = {
+        {"a request appended", [&] { Demander(9.0); }, false},
+        {"another request appended behind it", [&] { Demander(10.0); }, false},
+        {"a user replaced in its place", [&] { Remplacer("MOD", "NEW"); }, true},
+        {"the old user put back in that place", [&] { Remplacer("NEW", "MOD"); }, true},
+        {"nothing changed", [] {}, false},
+    };
+
+    ASSERT_TRUE(OuvrirFichierReseau(true));
+    ASSERT_TRUE(LireFichierReseau());
+    for (const Etape& E : Etapes) {
+        SCOPED_TRACE(E.Nom);
+        E.Faire();
+        TraceEcritures::Suite.clear();
+        ASSERT_TRUE(EcrireFichierReseau());
+        EXPECT_EQ(TraceEcritures::Suite.find('J') != std::string::npos, E.Journal) << TraceEcritures::Suite;
+    }
+    FermerFichierReseau();
+
+    const QByteArray Apres = Lire();
+    ASSERT_EQ(EnteteDe(Apres).NbUtilisateurs, static_cast<std::uint16_t>(Utilisateurs.size()));
+    ASSERT_EQ(EnteteDe(Apres).NbConnexions, 4);
+    for (std::size_t i = 0; i < Utilisateurs.size(); ++i)
+        EXPECT_EQ(UtilisateurDe(Apres, static_cast<int>(i)).Code.Octets(), Utilisateurs[i].Code.Octets());
+    const TypeDateHeure Idents[] = {1.0, 2.0, 9.0, 10.0};
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ(ConnexionDe(Apres, j).Ident, Idents[j]);
+}
+
 TEST_F(PassageTest, APassThatCannotRunChangesNothing)
 {
     ImageFichier Image;
