@@ -1298,6 +1298,19 @@ struct TraceEcritures {
     }
 };
 
+// The fixture's users and these connections, put on disk at Chemin, which
+// the trace follows from then on.
+ImageFichier SuivreUnFichier(const QString& Chemin, const std::vector<TypeUtilisateur>& Utilisateurs,
+                             std::vector<TypeConnexion> Connexions)
+{
+    ImageFichier Image;
+    Image.Utilisateurs = Utilisateurs;
+    Image.Connexions = std::move(Connexions);
+    EXPECT_TRUE(test::EcrireFichier(Chemin, Image.Octets()));
+    TraceEcritures::Fichier = QFileInfo(Chemin).canonicalFilePath();
+    return Image;
+}
+
 // Whether a write-back moves records is told from the keys noted at the
 // read: the write-back never goes over the records read again, which at the
 // largest sizes would bring megabytes back into the cache at every pass.
@@ -1306,11 +1319,8 @@ struct TraceEcritures {
 TEST_F(PassageTest, TheWriteBackLooksAtNoRecordReadAgain)
 {
     test::AppelsTemporaires Appels(TraceEcritures::Appels());
-    ImageFichier Image;
-    Image.Utilisateurs = Utilisateurs;
-    Image.Connexions = {Connexion("CON", 1.0, EtatConsultation, 1), Connexion("MOD", 2.0, EtatModification, 1)};
-    Ecrire(Image.Octets());
-    TraceEcritures::Fichier = QFileInfo(Chemin).canonicalFilePath();
+    const ImageFichier Image = SuivreUnFichier(
+        Chemin, Utilisateurs, {Connexion("CON", 1.0, EtatConsultation, 1), Connexion("MOD", 2.0, EtatModification, 1)});
     TraceEcritures::Suite.clear();
     TraceEcritures::DernierLu = nullptr;
 
@@ -1328,11 +1338,8 @@ TEST_F(PassageTest, TheWriteBackLooksAtNoRecordReadAgain)
 TEST_F(PassageTest, EveryPassReadsIntoTheBufferItReadIntoBefore)
 {
     test::AppelsTemporaires Appels(TraceEcritures::Appels());
-    ImageFichier Image;
-    Image.Utilisateurs = Utilisateurs;
-    Image.Connexions = {Connexion("CON", 1.0, EtatConsultation, 1), Connexion("MOD", 2.0, EtatDemandeModification)};
-    Ecrire(Image.Octets());
-    TraceEcritures::Fichier = QFileInfo(Chemin).canonicalFilePath();
+    SuivreUnFichier(Chemin, Utilisateurs,
+                    {Connexion("CON", 1.0, EtatConsultation, 1), Connexion("MOD", 2.0, EtatDemandeModification)});
 
     std::vector<const std::uint8_t*> Tampons;
     for (int Passe = 0; Passe < 3; ++Passe) {
@@ -1350,11 +1357,8 @@ TEST_F(PassageTest, EveryPassReadsIntoTheBufferItReadIntoBefore)
 TEST_F(PassageTest, WriteBacksOnOneOpeningKnowWhatTheOneBeforeLeft)
 {
     test::AppelsTemporaires Appels(TraceEcritures::Appels());
-    ImageFichier Image;
-    Image.Utilisateurs = Utilisateurs;
-    Image.Connexions = {Connexion("CON", 1.0, EtatConsultation, 1), Connexion("MOD", 2.0, EtatModification, 1)};
-    Ecrire(Image.Octets());
-    TraceEcritures::Fichier = QFileInfo(Chemin).canonicalFilePath();
+    SuivreUnFichier(Chemin, Utilisateurs,
+                    {Connexion("CON", 1.0, EtatConsultation, 1), Connexion("MOD", 2.0, EtatModification, 1)});
     const auto Remplacer = [](std::string_view Ancien, std::string_view Nouveau) {
         UtilisateurCourant().Code.Affecter(Ancien);
         ChercherCle(TableUtilisateurs, 1);
