@@ -191,7 +191,7 @@ bool DemarrerServeur()
         case TypeCreation::Creee:
             return true;
         case TypeCreation::Echec:
-            EchecReseau = EstEchecJournal(EchecJournal) ? EchecJournal : TypeEchecReseau::Creation;
+            EchecReseau = EchecFichierOuJournal(TypeEchecReseau::Creation);
             return false;
         case TypeCreation::Existante:
             break;

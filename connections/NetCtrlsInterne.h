@@ -71,6 +71,10 @@ QString NomJournal();
 // the cause. Whoever reports a failure sets it to Aucun first.
 extern TypeEchecReseau EchecJournal;
 
+// The kind a failure is told as: the journal's own when the journal was its
+// cause, Sinon otherwise.
+TypeEchecReseau EchecFichierOuJournal(TypeEchecReseau Sinon);
+
 // Saves the old file's bytes from 0 up to its size (up to the largest
 // content a write-back lays down, behind which nothing is ever counted) and
 // its size, in a new journal flushed to disk with its name. False when that

@@ -169,6 +169,11 @@ TypeLectureJournal LireJournal(FichierVerrouille& Journal, std::vector<std::uint
     return Raison.isEmpty() ? TypeLectureJournal::Valide : TypeLectureJournal::Etranger;
 }
 
+QString RaisonPasUnFichier()
+{
+    return QStringLiteral("ce n'est pas un fichier ordinaire");
+}
+
 // The last journal set aside that could not be removed, as standard error
 // was told of it: met again at every opening, it is told once. Forgotten
 // once an opening finds no journal, or removes one.
@@ -206,6 +211,11 @@ void Ecarter(const QString& Nom, const QString& Raison, const FichierVerrouille*
 } // namespace
 
 TypeEchecReseau EchecJournal = TypeEchecReseau::Aucun;
+
+TypeEchecReseau EchecFichierOuJournal(TypeEchecReseau Sinon)
+{
+    return EstEchecJournal(EchecJournal) ? EchecJournal : Sinon;
+}
 
 QString NomJournal()
 {
@@ -302,7 +312,7 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
         return TypeReprise::Echec;
     }
     if (!S_ISREG(Etat.st_mode)) {
-        Ecarter(Nom, QStringLiteral("ce n'est pas un fichier ordinaire"), nullptr);
+        Ecarter(Nom, RaisonPasUnFichier(), nullptr);
         return TypeReprise::Aucune;
     }
     FichierVerrouille::Ouverture Ouverture = FichierVerrouille::OuvrirSansVerrou(Nom);
@@ -311,7 +321,7 @@ TypeReprise RejouerJournal(FichierVerrouille& Fichier)
     if (Ouverture.resultat != FichierVerrouille::Resultat::Ouvert) {
         // Put there under our feet as a link or something else than a file.
         if (Ouverture.resultat == FichierVerrouille::Resultat::PasUnFichierOrdinaire) {
-            Ecarter(Nom, QStringLiteral("ce n'est pas un fichier ordinaire"), nullptr);
+            Ecarter(Nom, RaisonPasUnFichier(), nullptr);
             return TypeReprise::Aucune;
         }
         EchecJournal = TypeEchecReseau::JournalLecture;

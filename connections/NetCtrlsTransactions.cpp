@@ -68,7 +68,7 @@ bool Debuter(bool Attendre, bool NeufSiTropCourt)
                 // Putting the old bytes back is a write, unless the journal
                 // itself failed.
                 case TypeLecture::Reprise:
-                    EchecReseau = EstEchecJournal(EchecJournal) ? EchecJournal : TypeEchecReseau::Ecriture;
+                    EchecReseau = EchecFichierOuJournal(TypeEchecReseau::Ecriture);
                     break;
                 default: EchecReseau = TypeEchecReseau::Lecture; break;
                 }
@@ -111,7 +111,7 @@ bool FinAccesReseau(bool Ecrire)
             Reussi = EcrireFichierReseau();
             if (!Reussi) {
                 ErreurReseau = errno;
-                EchecReseau = EstEchecJournal(EchecJournal) ? EchecJournal : TypeEchecReseau::Ecriture;
+                EchecReseau = EchecFichierOuJournal(TypeEchecReseau::Ecriture);
             }
             RestaurerCles();
         }
