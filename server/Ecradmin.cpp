@@ -248,13 +248,14 @@ void CreerUtilisateur(TZokCustomList* Liste, std::int32_t& Pas, bool& Continuer)
     }
 }
 
-// What the user does: a key, the wheel, the pointer moved or pressed. A
-// press reaches a window before the widget it is for: only the widget's
-// tells where it goes.
+// What the user does: a key pressed or released, the wheel, the pointer
+// moved or pressed. A press reaches a window before the widget it is for:
+// only the widget's tells where it goes.
 bool EstUneSaisie(const QObject* Objet, const QEvent* Evenement)
 {
     switch (Evenement->type()) {
     case QEvent::KeyPress:
+    case QEvent::KeyRelease:
     case QEvent::Wheel:
     case QEvent::MouseMove:
         return true;
@@ -289,8 +290,10 @@ int ChoisirStatutDansLaSelection(TZokCustomList* Liste, std::int32_t& Ligne)
     // Given up to another window: the press that did it may come after.
     QMetaObject::Connection Suivi;
     if (TFicheAdministration* Fiche = FicheDe(Liste))
-        Suivi = QObject::connect(Selection, &TSrvFicheSelection::Desactivee, Fiche,
-                                 [Fiche] { Fiche->NoterSelectionDesactivee(); });
+        Suivi = QObject::connect(Selection, &TSrvFicheSelection::Desactivee, Fiche, [Fiche](bool ParUnePression) {
+            if (ParUnePression)
+                Fiche->NoterSelectionDesactivee();
+        });
     const int Reponse = Selection->AfficherSelection(Ancre, 3, nullptr, nullptr, false, Liste->window());
     QObject::disconnect(Suivi);
     if (Choix->SelectionCount() > 0)
@@ -841,6 +844,7 @@ bool TFicheAdministration::eventFilter(QObject* Objet, QEvent* Evenement)
             OublierLaPressionAttendue();
         return FPressionAvalee;
     case QEvent::KeyPress:
+    case QEvent::KeyRelease:
     case QEvent::Wheel:
         OublierLaPressionAttendue();
         return false;

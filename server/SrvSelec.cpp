@@ -46,6 +46,24 @@ TButton* CreerBouton(QWidget* Parent, const QString& Caption)
     return Bouton;
 }
 
+bool EstUnModificateur(int Touche)
+{
+    switch (Touche) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::int32_t HauteurSelection(const EntreeTailleSelection& E)
@@ -168,10 +186,12 @@ TSrvFicheSelection::TSrvFicheSelection(QWidget* AOwner)
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* Fenetre) {
         if (Fenetre == nullptr)
             return;
-        if (Fenetre == windowHandle())
+        if (Fenetre == windowHandle()) {
             FActivee = true;
-        else if (FActivee && isVisible())
+            FMinimisee = false;
+        } else if (FActivee && isVisible()) {
             FormDeactivate();
+        }
     });
 
     move(PositionInitiale);
@@ -294,6 +314,10 @@ std::int32_t TSrvFicheSelection::AfficherSelection(const TRect& Ancre, std::int3
     Rattacher(Proprietaire);
     move(Place.Left, Place.Top);
     FActivee = false;
+    FMinimisee = false;
+    FModificateursEnfonces.clear();
+    // The keys of the whole window, whichever of its controls has the focus.
+    qApp->installEventFilter(this);
     show();
     activateWindow();
 
@@ -303,6 +327,8 @@ std::int32_t TSrvFicheSelection::AfficherSelection(const TRect& Ancre, std::int3
     if (FModalResult == mrNone)
         Boucle.exec();
     FBoucle = Englobante;
+    if (Englobante == nullptr)
+        qApp->removeEventFilter(this);
 
     // The loop ends without an answer only when the application quits.
     if (FModalResult == mrNone)
@@ -336,12 +362,25 @@ void TSrvFicheSelection::FormResize()
 void TSrvFicheSelection::FormDeactivate()
 {
     const bool Abandon = FModalResult == mrNone;
+    const bool Pression = Abandon && ParUnePression();
     if (Abandon)
         SetModalResult(mrCancel);
     if (isVisible())
         hide();
     if (Abandon)
-        emit Desactivee();
+        emit Desactivee(Pression);
+}
+
+bool TSrvFicheSelection::ParUnePression() const
+{
+    if (FMinimisee)
+        return false;
+    // A window manager's shortcut holds a modifier down, whose press alone
+    // reaches the window with the focus; the rest of the keys, the modifier's
+    // release among them, go to the window manager, which moves the
+    // activation once they are up. A modifier still down is the user's, held
+    // for a click.
+    return FModificateursEnfonces.isEmpty() || QGuiApplication::queryKeyboardModifiers() != Qt::NoModifier;
 }
 
 void TSrvFicheSelection::FormHide()
@@ -396,6 +435,17 @@ std::int32_t TSrvFicheSelection::SrvListeSelectionSurParseur(TZokCustomList*, co
 
 bool TSrvFicheSelection::eventFilter(QObject* Objet, QEvent* Evenement)
 {
+    if (Evenement->type() == QEvent::KeyPress || Evenement->type() == QEvent::KeyRelease) {
+        const auto* Touche = static_cast<const QKeyEvent*>(Evenement);
+        const auto* Controle = qobject_cast<const QWidget*>(Objet);
+        const bool Ici = Objet == windowHandle() || (Controle != nullptr && Controle->window() == this);
+        if (Ici && !Touche->isAutoRepeat() && EstUnModificateur(Touche->key())) {
+            if (Evenement->type() == QEvent::KeyPress)
+                FModificateursEnfonces.insert(Touche->key());
+            else
+                FModificateursEnfonces.remove(Touche->key());
+        }
+    }
     if (Objet == SrvListeSelection && Evenement->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(Evenement)->key() == Qt::Key_Escape
         && static_cast<QKeyEvent*>(Evenement)->modifiers() == Qt::NoModifier) {
@@ -432,6 +482,13 @@ void TSrvFicheSelection::hideEvent(QHideEvent* Evenement)
     // Cancel rather than for ever.
     if (FBoucle != nullptr && FModalResult == mrNone)
         SetModalResult(mrCancel);
+}
+
+void TSrvFicheSelection::changeEvent(QEvent* Evenement)
+{
+    QWidget::changeEvent(Evenement);
+    if (Evenement->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+        FMinimisee = true;
 }
 
 void TSrvFicheSelection::resizeEvent(QResizeEvent* Evenement)

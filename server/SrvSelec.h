@@ -16,6 +16,7 @@
 #include "platform/Formes.h"
 #include "platform/Geometrie.h"
 
+#include <QSet>
 #include <QSize>
 #include <QWidget>
 
@@ -158,11 +159,17 @@ public:
 
 signals:
     // The pick list gave up because another window of the program took the
-    // activation (FormDeactivate answered Cancel).
-    void Desactivee();
+    // activation (FormDeactivate answered Cancel). ParUnePression: a press on
+    // that window may have taken it, a press that the window manager hands
+    // over after the activation. Not when the pick list had been minimised,
+    // nor when the window manager had taken the keyboard for a shortcut of
+    // its own: a modifier went down in the pick list, its release never came,
+    // and no modifier is down any more.
+    void Desactivee(bool ParUnePression);
 
 protected:
     bool eventFilter(QObject* Objet, QEvent* Evenement) override;
+    void changeEvent(QEvent* Evenement) override;
     void keyPressEvent(QKeyEvent* Evenement) override;
     void showEvent(QShowEvent* Evenement) override;
     void hideEvent(QHideEvent* Evenement) override;
@@ -173,6 +180,7 @@ private:
     void Appliquer(const DispositionSelection& D);
     void Rattacher(QWidget* Proprietaire);
     void TerminerAttente();
+    bool ParUnePression() const;
 
     // The parent given at creation, which the window goes back to after each
     // use.
@@ -181,6 +189,11 @@ private:
     // This showing has had the activation.
     bool FActivee = false;
     QEventLoop* FBoucle = nullptr;
+    // Minimised since it last had the activation.
+    bool FMinimisee = false;
+    // The modifier keys pressed in this window during this showing whose
+    // release has not come.
+    QSet<int> FModificateursEnfonces;
 };
 
 // The one pick list of the program, made by the program body after the

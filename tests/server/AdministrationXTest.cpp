@@ -4,7 +4,8 @@
 // XTest with xdotool: the mouse on the menu, the list, the pick list, keys
 // in the login and in the cells; the window manager is asked to minimise the
 // administration and to maximise and minimise the pick list, as its title-bar
-// buttons would. Every click is placed from the windows' layouts, at a point
+// buttons would, and its window menu and Alt+Tab are worked from the keyboard.
+// Every click is placed from the windows' layouts, at a point
 // of the window's client area. The control file's bytes are read at the end;
 // a workstation process beside the server shows that the file stays locked
 // while the administration is open.
@@ -40,6 +41,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -153,6 +155,24 @@ protected:
         unsigned long Id = 0;
         Attendre([&] { return (Id = Fenetre(Nom)) != 0; }, Ms);
         return Id;
+    }
+
+    // The top-level windows shown without a name: the window manager's
+    // frames, and what it shows of its own, a menu or the list of the
+    // windows that Alt+Tab goes through.
+    QStringList FenetresSansNom()
+    {
+        return Xdo({"search", "--onlyvisible", "--maxdepth", "1", "--name", ""})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    bool AttendreUneFenetreDeplus(const QStringList& Avant)
+    {
+        return Attendre(
+            [&] {
+                const QStringList Apres = FenetresSansNom();
+                return std::any_of(Apres.begin(), Apres.end(), [&](const QString& Id) { return !Avant.contains(Id); });
+            },
+            15000);
     }
 
     // The size of a window's client area. (Its position as xdotool reports
@@ -279,6 +299,34 @@ protected:
         ASSERT_NE(Admin, 0u) << "the administration did not open";
         Activer(Admin);
         Etape("administration");
+    }
+
+    // The server on a control file of three users, up to its administration,
+    // active; the list's rows: 0 titles, 1 creation, then AA, AB, QRV in code
+    // order.
+    void OuvrirAdministrationDeTrois(unsigned long& Principale, unsigned long& Admin)
+    {
+        test::ImageFichier Image;
+        Image.Utilisateurs = {Utilisateur("QRV", "Administrateur", 0, "mulag"), Utilisateur("AA", "Martin", 0),
+                              Utilisateur("AB", "Dupont", 0)};
+        EcrireControle(Image.Octets());
+        QProcess* Serveur = LancerServeur();
+        ASSERT_TRUE(Serveur->waitForStarted(10000));
+        OuvrirAdministration(Principale, Admin);
+    }
+
+    unsigned long Active() { return Xdo({"getactivewindow"}).toULong(); }
+
+    // A double click on AB's status: the pick list, once it shows active; 0
+    // when it does not.
+    unsigned long OuvrirSelectionDeAB(unsigned long Admin)
+    {
+        const QPoint Statut = CelluleAdmin(2, 3);
+        DoubleCliquer(Admin, Statut.x(), Statut.y());
+        unsigned long Selection = 0;
+        const bool Montree =
+            Attendre([&] { return (Selection = Fenetre("^Autorisations$")) != 0 && Active() == Selection; }, 15000);
+        return Montree ? Selection : 0;
     }
 
     // Waits until the administration's list shows what Condition asks for;
@@ -550,17 +598,10 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
 // place, in the normal state, painted and active.
 TEST_F(AdministrationX, AMinimisedPickListGivesUpAndLeavesNothingBehind)
 {
-    test::ImageFichier Image;
-    Image.Utilisateurs = {Utilisateur("QRV", "Administrateur", 0, "mulag"), Utilisateur("AA", "Martin", 0),
-                          Utilisateur("AB", "Dupont", 0)};
-    EcrireControle(Image.Octets());
-    QProcess* Serveur = LancerServeur();
-    ASSERT_TRUE(Serveur->waitForStarted(10000));
     unsigned long Principale = 0, Admin = 0;
-    OuvrirAdministration(Principale, Admin);
+    OuvrirAdministrationDeTrois(Principale, Admin);
     ASSERT_FALSE(HasFatalFailure());
 
-    const auto Active = [&] { return Xdo({"getactivewindow"}).toULong(); };
     // The pick list's windows that show and are not the active window.
     const auto Delaissees = [&] {
         QStringList Ids = Xdo({"search", "--onlyvisible", "--name", "^Autorisations$"})
@@ -579,16 +620,11 @@ TEST_F(AdministrationX, AMinimisedPickListGivesUpAndLeavesNothingBehind)
         return qRed(C) < 64 && qGreen(C) < 64 && qBlue(C) > 96;
     };
 
-    // Rows: 0 titles, 1 creation, then AA, AB, QRV in code order.
     QString Place;
     for (int Fois = 1; Fois <= 5; ++Fois) {
         SCOPED_TRACE(Fois);
-        const QPoint Statut = CelluleAdmin(2, 3);
-        DoubleCliquer(Admin, Statut.x(), Statut.y());
-        unsigned long Selection = 0;
-        ASSERT_TRUE(Attendre([&] { return (Selection = Fenetre("^Autorisations$")) != 0 && Active() == Selection; },
-                             15000))
-            << "the pick list did not show active";
+        const unsigned long Selection = OuvrirSelectionDeAB(Admin);
+        ASSERT_NE(Selection, 0u) << "the pick list did not show active";
         EXPECT_TRUE(FenetresX({QStringLiteral("etat"), QString::number(Selection)}).startsWith("etat Normal\n"));
         EXPECT_TRUE(Attendre([&] { return Peinte(Selection); }, 5000)) << "the pick list is not painted";
         // Its place and size, without the first line, which names the window.
@@ -620,6 +656,69 @@ TEST_F(AdministrationX, AMinimisedPickListGivesUpAndLeavesNothingBehind)
     Etape("closed");
     EXPECT_EQ(Fenetre("^Autorisations$"), 0u) << "a window of the pick list outlives the administration";
     EXPECT_EQ(Active(), Principale);
+}
+
+// The pick list given up without a press, with the pointer at rest on a row
+// of the administration's list: minimised by the window manager, through
+// openbox's window menu worked from the keyboard, or left with Alt+Tab as a
+// person types it (Alt held down, Tab, Alt let go last; openbox holds the
+// keyboard from Tab on). Only a press that takes the activation from the
+// pick list is used up: here the first click, without a move, selects the
+// row under the pointer.
+TEST_F(AdministrationX, AClickWithoutAMoveActsOnceThePickListGaveUpWithoutAPress)
+{
+    unsigned long Principale = 0, Admin = 0;
+    OuvrirAdministrationDeTrois(Principale, Admin);
+    ASSERT_FALSE(HasFatalFailure());
+
+    struct Cas {
+        const char* Nom;
+        std::function<void(unsigned long Selection)> Abandonner;
+        int Repos; // the row under the pointer: 2 AA, 4 QRV
+    };
+    const Cas Tous[] = {
+        {"minimised", [&](unsigned long Selection) { Xdo({"windowminimize", std::to_string(Selection)}); }, 4},
+        {"minimised from the window menu, by the keyboard",
+         [&](unsigned long) {
+             const QStringList Avant = FenetresSansNom();
+             Touche("alt+space");
+             ASSERT_TRUE(AttendreUneFenetreDeplus(Avant)) << "no window menu";
+             // "Ico_nify".
+             Touche("n");
+         },
+         2},
+        {"Alt+Tab",
+         [&](unsigned long) {
+             const QStringList Avant = FenetresSansNom();
+             Xdo({"keydown", "alt"});
+             Touche("Tab");
+             // Let go once openbox shows the windows it goes through.
+             EXPECT_TRUE(AttendreUneFenetreDeplus(Avant)) << "no list of the windows";
+             Xdo({"keyup", "alt"});
+         },
+         4},
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
+        const unsigned long Selection = OuvrirSelectionDeAB(Admin);
+        ASSERT_NE(Selection, 0u) << "the pick list did not show active";
+        const QPoint Ligne = CelluleAdmin(3, C.Repos);
+        Aller(Admin, Ligne.x(), Ligne.y());
+        Etape("pointer-at-rest");
+
+        C.Abandonner(Selection);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Attendre([&] { return Active() == Admin && Fenetre("^Autorisations$") == 0; }, 15000))
+            << "the pick list did not give up";
+        Xdo({"click", "1"});
+        EXPECT_TRUE(AttendreListe(Admin, "the row under the pointer selected by the first click",
+                                  [&](const QImage& I) { return FondDe(I, 1, C.Repos) == Fond::Selection; }));
+        Etape("clicked");
+        if (HasFailure())
+            break;
+    }
+    Cliquer(Admin, XFermer, YFermer);
+    EXPECT_TRUE(Attendre([&] { return Fenetre("^Administration des utilisateurs de Orvane$") == 0; }, 15000));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "server/EcrServr.h"
 #include "server/SrvSelec.h"
 #include "support/Attente.h"
+#include "support/ToucheSysteme.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <utility>
 
 namespace orvane::test {
 namespace {
@@ -537,9 +539,17 @@ TEST_F(ParcoursTest, APressOnTheListWhileThePickListIsOpenOnlyClosesIt)
 {
     // The press comes while the pick list waits, or just after the window
     // manager gave the activation to the administration, which made the pick
-    // list give up first.
-    for (bool ActivationDAbord : {false, true}) {
-        SCOPED_TRACE(ActivationDAbord);
+    // list give up first; Ctrl may be held for it since before, pressed in
+    // the pick list.
+    enum class Quand { EnAttente, ActivationDAbord, ActivationDAbordCtrlTenu };
+    const std::pair<Quand, const char*> Tous[] = {
+        {Quand::EnAttente, "while the pick list waits"},
+        {Quand::ActivationDAbord, "after the activation"},
+        {Quand::ActivationDAbordCtrlTenu, "after the activation, Ctrl held"},
+    };
+    for (const auto& [Q, Nom] : Tous) {
+        SCOPED_TRACE(Nom);
+        const bool ActivationDAbord = Q != Quand::EnAttente;
         // The activation back on the administration, as a window manager
         // gives it when the pick list hides.
         Fiche->activateWindow();
@@ -555,7 +565,12 @@ TEST_F(ParcoursTest, APressOnTheListWhileThePickListIsOpenOnlyClosesIt)
                                   return SelectionPour(LigneAB) &&
                                          QGuiApplication::focusWindow() == Selection->windowHandle();
                               },
-                              [&] { Fiche->activateWindow(); }});
+                              [&] {
+                                  if (Q == Quand::ActivationDAbordCtrlTenu)
+                                      ToucheSysteme(Selection->SrvListeSelection, QEvent::KeyPress, Qt::Key_Control,
+                                                    Qt::ControlModifier);
+                                  Fiche->activateWindow();
+                              }});
             Etapes.push_back({"a press on XYZ's row", [&] { return !Selection->EnAttente(); }, Presser});
         } else {
             Etapes.push_back({"a press on XYZ's row", [&] { return SelectionPour(LigneAB); }, Presser});
@@ -569,6 +584,8 @@ TEST_F(ParcoursTest, APressOnTheListWhileThePickListIsOpenOnlyClosesIt)
                           }});
         Scenario S(std::move(Etapes));
         ASSERT_TRUE(Jouer(S));
+        if (Q == Quand::ActivationDAbordCtrlTenu)
+            ToucheSysteme(Liste(), QEvent::KeyRelease, Qt::Key_Control);
         EXPECT_TRUE(Messages.Textes.isEmpty()) << Messages.Textes.join('\n').toStdString();
         EXPECT_EQ(CodesDansLOrdre(), (std::vector<std::string>{"AB", "CD", "QRV", "XYZ"}));
         EXPECT_EQ(UtilisateurStockeDe("AB").Statut, StatutModification) << "the pick list gave up";
@@ -583,16 +600,38 @@ TEST_F(ParcoursTest, APressOnTheListWhileThePickListIsOpenOnlyClosesIt)
 }
 
 // Only the press that made the pick list give up is used up. After Escape,
-// "Fermer" or the close box, or an activation of the administration that
-// the pointer's moves then follow, a click on the list is the list's at
-// once, however soon it comes.
+// "Fermer" or the close box, an activation of the administration that the
+// pointer's moves then follow, or one that no press can have made (the pick
+// list minimised, or the keyboard taken by the window manager for Alt+Tab;
+// Alt held by a window manager that moves the activation before it is let
+// go), a click on the list is the list's at once, however soon it comes.
 TEST_F(ParcoursTest, AClickAfterThePickListGaveUpActsAtOnce)
 {
     struct Fin {
         const char* Nom;
         std::function<void()> Abandonner;
     };
+    const auto ActiverLAdministration = [&] {
+        Fiche->activateWindow();
+        ASSERT_TRUE(Attendre([&] { return !Selection->isVisible(); }));
+    };
     const Fin Fins[] = {
+        {"minimised, the pointer at rest",
+         [&] {
+             Selection->windowHandle()->setWindowStates(Qt::WindowMinimized);
+             ActiverLAdministration();
+         }},
+        {"Alt+Tab, the rest of the keys the window manager's",
+         [&] {
+             ToucheSysteme(Selection->SrvListeSelection, QEvent::KeyPress, Qt::Key_Alt);
+             ActiverLAdministration();
+         }},
+        {"Alt+Tab, Alt let go after the activation moved",
+         [&] {
+             ToucheSysteme(Selection->SrvListeSelection, QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+             ActiverLAdministration();
+             ToucheSysteme(Liste(), QEvent::KeyRelease, Qt::Key_Alt);
+         }},
         {"Escape", [&] { Touche(Selection->SrvListeSelection, Qt::Key_Escape, QStringLiteral("\x1b")); }},
         {"Fermer", [&] { Selection->BoutonAnnuler->click(); }},
         {"the close box", [&] { Selection->close(); }},
