@@ -183,11 +183,6 @@ using TypeProcedure = void (*)();
 // Called before every write-back; holds PreparerEntete from the start.
 extern TypeProcedure SurEcrireEntete;
 
-// Whether the name is taken, by a file or by anything else (a symbolic
-// link, even a dangling one, included). False as well when the name cannot
-// be looked up; the opening then tells why.
-bool FichierReseauExiste();
-
 // How long an open waits while another program holds the file.
 extern std::chrono::milliseconds AttenteFichierReseau;
 

@@ -253,13 +253,15 @@ bool EstTransactionOuverte()
     return FluxReseau.Flux != nullptr;
 }
 
-platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre)
+platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre, bool& RechercheRefusee)
 {
+    RechercheRefusee = false;
     switch (PresenceFichierReseau()) {
     case TypePresence::Absent:
         return platform::FichierVerrouille::Resultat::Absent;
     case TypePresence::Inconnue:
         ErreurFlux = errno;
+        RechercheRefusee = true;
         return platform::FichierVerrouille::Resultat::Refuse;
     case TypePresence::Present:
         break;
@@ -345,14 +347,10 @@ TypePresence reseau::PresenceFichierReseau()
     return errno == ENOENT || errno == ENOTDIR ? TypePresence::Absent : TypePresence::Inconnue;
 }
 
-bool FichierReseauExiste()
-{
-    return PresenceFichierReseau() == TypePresence::Present;
-}
-
 bool OuvrirFichierReseau(bool Attendre)
 {
-    return OuvrirFichier(Attendre) == platform::FichierVerrouille::Resultat::Ouvert;
+    bool RechercheRefusee = false;
+    return OuvrirFichier(Attendre, RechercheRefusee) == platform::FichierVerrouille::Resultat::Ouvert;
 }
 
 void FermerFichierReseau()

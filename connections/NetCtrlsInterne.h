@@ -53,8 +53,10 @@ enum class TypePresence {
 TypePresence PresenceFichierReseau();
 
 // Opens the file; a name that cannot be looked up is refused with the
-// lookup's cause in ErreurFlux, as an opening that failed.
-platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre);
+// lookup's cause in ErreurFlux, as an opening that failed, and
+// RechercheRefusee set: the directory could not be read, whatever the cause,
+// where a refused opening may be a file that cannot be written.
+platform::FichierVerrouille::Resultat OuvrirFichier(bool Attendre, bool& RechercheRefusee);
 
 // ---------------------------------------------------------------------------
 // The journal: the content that a write-back that moves records replaces,

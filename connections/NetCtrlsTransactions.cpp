@@ -46,7 +46,8 @@ bool Debuter(bool Attendre, bool NeufSiTropCourt)
     if (NiveauAccesReseau == 0) {
         if (TimerReseau)
             TimerReseau->SuspendreTimer();
-        const platform::FichierVerrouille::Resultat Ouverture = OuvrirFichier(Attendre);
+        bool RechercheRefusee = false;
+        const platform::FichierVerrouille::Resultat Ouverture = OuvrirFichier(Attendre, RechercheRefusee);
         TypeLecture Lecture = TypeLecture::Echec;
         int Erreur = Ouverture == platform::FichierVerrouille::Resultat::Absent ? ENOENT : ErreurFlux;
         if (Ouverture == platform::FichierVerrouille::Resultat::Ouvert) {
@@ -60,7 +61,11 @@ bool Debuter(bool Attendre, bool NeufSiTropCourt)
         }
         const bool Neuf = NeufSiTropCourt && Lecture == TypeLecture::TropCourt;
         if (Lecture != TypeLecture::Lu && !Neuf) {
-            EchecReseau = EchecOuverture(Ouverture, Erreur);
+            // A name that cannot be looked up is a directory that cannot be
+            // read: for anyone but root, EACCES there is a directory on the
+            // way without search permission, not a file that cannot be
+            // written.
+            EchecReseau = RechercheRefusee ? TypeEchecReseau::Lecture : EchecOuverture(Ouverture, Erreur);
             if (Ouverture == platform::FichierVerrouille::Resultat::Ouvert) {
                 switch (Lecture) {
                 case TypeLecture::Endommage: EchecReseau = TypeEchecReseau::Endommage; break;

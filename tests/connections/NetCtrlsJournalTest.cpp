@@ -18,6 +18,8 @@
 #include <regex>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -632,7 +634,7 @@ TEST_F(JournalTest, AFailedWriteBackIsToldByTheWritesOwnCause)
         bool EchecSuppression; // the journal's removal fails
         TypeEchecReseau Echec;
     };
-    const Cas Tous[] = {
+    std::vector<Cas> Tous = {
         {"the write in place fails, the directory cannot be flushed", true, false, false,
          TypeEchecReseau::Ecriture},
         {"the journal cannot be written nor removed", false, true, true, TypeEchecReseau::JournalEcriture},
@@ -694,7 +696,7 @@ TEST_F(JournalTest, EveryOpenerPlaysTheJournalBackFirst)
         const char* Nom;
         bool (*Ouvrir)(const QString& Repertoire);
     };
-    const Cas Tous[] = {
+    std::vector<Cas> Tous = {
         {"server's start-up", [](const QString& Repertoire) { return LancerReseau(true, Repertoire, "Orvane.Aut", "mulag"); }},
         {"server's pass", [](const QString&) { return Passe(1); }},
         {"workstation",
@@ -745,7 +747,7 @@ TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
     static auto EcrireJournal = [](const QString& Nom, const QByteArray& Octets) {
         ASSERT_TRUE(EcrireFichier(Nom, Octets));
     };
-    const Cas Tous[] = {
+    std::vector<Cas> Tous = {
         {"whole", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J); }, nullptr, false},
         {"empty", [](const QString& N, const QByteArray&) { EcrireJournal(N, {}); }, "trop court", false},
         {"its header cut short", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J.left(30)); },
@@ -871,7 +873,7 @@ TEST_F(JournalTest, AJournalWhoseOldSizeNoWriteBackLeavesIsSetAside)
         std::uint64_t TailleAncienne;
         QByteArray Apres; // the file once opened; Present when the journal is set aside
     };
-    const Cas Tous[] = {
+    std::vector<Cas> Tous = {
         {"1 TiB", Long, Avant, std::uint64_t{1} << 40, Long},
         {"2^63 - 1", Long, Avant, std::uint64_t{std::numeric_limits<std::int64_t>::max()}, Long},
         {"one below the saved length", Long, Avant, A - 1, Long},
@@ -950,7 +952,7 @@ TEST_F(JournalTest, AJournalLeftBesideARemovedFileIsNotPlayedOverTheNewOne)
         bool AvecLiens;
         bool Panne; // the journal's removal fails at the first start
     };
-    const Cas Tous[] = {
+    std::vector<Cas> Tous = {
         {"with hard links", true, false},
         {"without hard links", false, false},
         {"with hard links, the journal's removal failing", true, true},
@@ -997,9 +999,11 @@ TEST_F(JournalTest, AJournalLeftBesideARemovedFileIsNotPlayedOverTheNewOne)
 // for another reason than its absence among them.
 TEST_F(JournalTest, ARefusalThatComesFromTheJournalNamesIt)
 {
-    enum class Panne { Aucune, OuvrirJournal, EtatJournal, SupprimerJournal, EcrireJournal, EtatFichier };
+    enum class Panne { Aucune, OuvrirJournal, EtatJournal, SupprimerJournal, EcrireJournal, EtatFichier, OuvrirFichier };
     static Panne Active;
     Active = Panne::Aucune;
+    // The cause of a lookup of the control file that fails.
+    static int ErreurEtatFichier;
     static auto DuJournal = [](std::string_view Nom) { return Nom.ends_with("/Orvane.Aut-journal"); };
     AppelsTemporaires Pannes({{},
                               [](int d, const void* b, size_t n) -> ssize_t {
@@ -1021,16 +1025,20 @@ TEST_F(JournalTest, ARefusalThatComesFromTheJournalNamesIt)
                               },
                               // As root, nothing is refused for its permissions.
                               [](const char* Nom, int Drapeaux, mode_t Mode) {
-                                  if (Active == Panne::OuvrirJournal && DuJournal(Nom)) {
+                                  if ((Active == Panne::OuvrirJournal && DuJournal(Nom)) ||
+                                      (Active == Panne::OuvrirFichier && std::string_view(Nom).ends_with("/Orvane.Aut"))) {
                                       errno = EACCES;
                                       return -1;
                                   }
                                   return ::open(Nom, Drapeaux, Mode);
                               },
                               [](const char* Nom, struct stat* Etat) {
-                                  if ((Active == Panne::EtatJournal && DuJournal(Nom)) ||
-                                      (Active == Panne::EtatFichier && std::string_view(Nom).ends_with("/Orvane.Aut"))) {
+                                  if (Active == Panne::EtatJournal && DuJournal(Nom)) {
                                       errno = EIO;
+                                      return -1;
+                                  }
+                                  if (Active == Panne::EtatFichier && std::string_view(Nom).ends_with("/Orvane.Aut")) {
+                                      errno = ErreurEtatFichier;
                                       return -1;
                                   }
                                   return ::lstat(Nom, Etat);
@@ -1050,7 +1058,7 @@ TEST_F(JournalTest, ARefusalThatComesFromTheJournalNamesIt)
     };
     enum class Laisse { Rien, Journal, Repertoire };
     struct Cas {
-        const char* Nom;
+        std::string Nom;
         Laisse Avant; // beside the file, in the journal's place
         Panne Quoi;
         Faire Action;
@@ -1061,7 +1069,7 @@ TEST_F(JournalTest, ARefusalThatComesFromTheJournalNamesIt)
     const auto Systeme = [](int Erreur) { return QString::fromLocal8Bit(std::strerror(Erreur)); };
     const QString J = "Le journal « " + QDir::toNativeSeparators(Journal()) + " » du fichier de contrôle ";
     const QString F = "Le fichier de contrôle « " + QDir::toNativeSeparators(Chemin) + " » ";
-    const Cas Tous[] = {
+    std::vector<Cas> Tous = {
         {"a directory as journal, a user added", Laisse::Repertoire, Panne::Aucune, Ajouter,
          TypeEchecReseau::JournalEcriture, EEXIST, J + "ne peut pas être écrit : "},
         {"a journal that cannot be written, a user added", Laisse::Rien, Panne::EcrireJournal, Ajouter,
@@ -1074,16 +1082,27 @@ TEST_F(JournalTest, ARefusalThatComesFromTheJournalNamesIt)
          TypeEchecReseau::JournalLecture, EIO, J + "ne peut pas être lu : "},
         {"a journal played back that cannot be removed", Laisse::Journal, Panne::SupprimerJournal, Ouvrir,
          TypeEchecReseau::JournalSuppression, EIO, J + "ne peut pas être supprimé : "},
-        {"the control file cannot be looked up, an opening", Laisse::Rien, Panne::EtatFichier, Ouvrir,
-         TypeEchecReseau::Lecture, EIO, F + "ne peut pas être lu : "},
-        {"the control file cannot be looked up, the server's start-up", Laisse::Rien, Panne::EtatFichier, Demarrer,
-         TypeEchecReseau::Lecture, EIO, F + "ne peut pas être lu : "},
-        {"the control file cannot be looked up, a workstation's start-up", Laisse::Rien, Panne::EtatFichier,
-         DemarrerPoste, TypeEchecReseau::Lecture, EIO, F + "ne peut pas être lu : "},
     };
+    // A lookup refused (a directory on the way without search permission)
+    // is no more a write than an I/O error is; the file's own opening
+    // refused is.
+    const std::pair<const char*, Faire> Actions[] = {
+        {"an opening", Ouvrir}, {"the server's start-up", Demarrer}, {"a workstation's start-up", DemarrerPoste}};
+    for (const auto& [Quand, Action] : Actions) {
+        for (const int Erreur : {EIO, EACCES, EPERM}) {
+            const std::string Nom =
+                std::string("the control file cannot be looked up (") + strerrorname_np(Erreur) + "), " + Quand;
+            Tous.push_back({Nom, Laisse::Rien, Panne::EtatFichier, Action, TypeEchecReseau::Lecture, Erreur,
+                            F + "ne peut pas être lu : "});
+        }
+        Tous.push_back({std::string("the control file cannot be opened (EACCES), ") + Quand, Laisse::Rien,
+                        Panne::OuvrirFichier, Action, TypeEchecReseau::Ecriture, EACCES,
+                        F + "ne peut pas être écrit : "});
+    }
     const QByteArray Avant = Octets(Quatre(), Postes());
     for (const Cas& C : Tous) {
         SCOPED_TRACE(C.Nom);
+        ErreurEtatFichier = C.Erreur;
         Ecrire(Avant);
         if (C.Avant == Laisse::Journal) {
             ASSERT_FALSE(JournalEntier(Avant).isEmpty());
@@ -1165,7 +1184,7 @@ TEST_F(JournalTest, ASecondWriteBackOnOneOpeningStoppedAtAnyCallLeavesTheFirstOn
         AjouterRecord(TableUtilisateurs);
         return StatutTable == StatutTrouve;
     };
-    const Cas Tous[] = {
+    std::vector<Cas> Tous = {
         {"a request appended past the end, then a user deleted", Octets(Quatre(), Postes(), QByteArray(20, 'q')),
          Demande, Suppression},
         {"a request appended into a longer stale tail, then a user deleted",
