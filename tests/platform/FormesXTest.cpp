@@ -33,16 +33,26 @@ protected:
     void TearDown() override { Processus.Terminer(HasFailure()); }
 
     // Runs a program on the display to its end: its output, trimmed; its
-    // standard error in Erreurs.
+    // standard error in Erreurs. A program that does not end, or ends with
+    // another status than 0, fails the test, answer given or not.
     QString Executer(const QString& Chemin, const QStringList& Arguments, QString* Erreurs = nullptr)
     {
         QProcessEnvironment Env = test::EnvAffichage(Affichage);
         Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         QProcess* P = Processus.Lancer(Chemin, Arguments, Env);
-        P->waitForFinished(60000);
+        const bool Fini = P->waitForFinished(60000);
+        const QString Sortie = QString::fromUtf8(P->readAllStandardOutput()).trimmed();
+        const QString Erreur = QString::fromUtf8(P->readAllStandardError());
         if (Erreurs != nullptr)
-            *Erreurs = QString::fromUtf8(P->readAllStandardError());
-        return QString::fromUtf8(P->readAllStandardOutput()).trimmed();
+            *Erreurs = Erreur;
+        if (!Fini)
+            ADD_FAILURE() << Chemin.toStdString() << " still runs after 60 s\n" << Erreur.toStdString();
+        else if (P->exitStatus() != QProcess::NormalExit)
+            ADD_FAILURE() << Chemin.toStdString() << " crashed\n" << Erreur.toStdString();
+        else if (P->exitCode() != 0)
+            ADD_FAILURE() << Chemin.toStdString() << " ended with status " << P->exitCode() << "\n"
+                          << Erreur.toStdString();
+        return Sortie;
     }
 
     test::ProcessusDeTest Processus;
