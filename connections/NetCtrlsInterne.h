@@ -48,7 +48,8 @@ void SynchroniserRepertoire(const QByteArray& Repertoire);
 enum class TypePresence {
     Present,  // the name is taken, by a file or anything else
     Absent,   // nothing by that name (ENOENT), or a directory of its path is not one (ENOTDIR)
-    Inconnue, // the lookup failed otherwise (an I/O error, a share that went away); errno says why
+    Inconnue, // the lookup failed otherwise (a directory of its path that we may not search, an I/O
+              // error, a share that went away); errno says why
 };
 TypePresence PresenceFichierReseau();
 

@@ -634,7 +634,7 @@ TEST_F(JournalTest, AFailedWriteBackIsToldByTheWritesOwnCause)
         bool EchecSuppression; // the journal's removal fails
         TypeEchecReseau Echec;
     };
-    std::vector<Cas> Tous = {
+    const Cas Tous[] = {
         {"the write in place fails, the directory cannot be flushed", true, false, false,
          TypeEchecReseau::Ecriture},
         {"the journal cannot be written nor removed", false, true, true, TypeEchecReseau::JournalEcriture},
@@ -696,7 +696,7 @@ TEST_F(JournalTest, EveryOpenerPlaysTheJournalBackFirst)
         const char* Nom;
         bool (*Ouvrir)(const QString& Repertoire);
     };
-    std::vector<Cas> Tous = {
+    const Cas Tous[] = {
         {"server's start-up", [](const QString& Repertoire) { return LancerReseau(true, Repertoire, "Orvane.Aut", "mulag"); }},
         {"server's pass", [](const QString&) { return Passe(1); }},
         {"workstation",
@@ -747,7 +747,7 @@ TEST_F(JournalTest, AJournalCutShortOrNotOursGoesAndTheFileStays)
     static auto EcrireJournal = [](const QString& Nom, const QByteArray& Octets) {
         ASSERT_TRUE(EcrireFichier(Nom, Octets));
     };
-    std::vector<Cas> Tous = {
+    const Cas Tous[] = {
         {"whole", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J); }, nullptr, false},
         {"empty", [](const QString& N, const QByteArray&) { EcrireJournal(N, {}); }, "trop court", false},
         {"its header cut short", [](const QString& N, const QByteArray& J) { EcrireJournal(N, J.left(30)); },
@@ -873,7 +873,7 @@ TEST_F(JournalTest, AJournalWhoseOldSizeNoWriteBackLeavesIsSetAside)
         std::uint64_t TailleAncienne;
         QByteArray Apres; // the file once opened; Present when the journal is set aside
     };
-    std::vector<Cas> Tous = {
+    const Cas Tous[] = {
         {"1 TiB", Long, Avant, std::uint64_t{1} << 40, Long},
         {"2^63 - 1", Long, Avant, std::uint64_t{std::numeric_limits<std::int64_t>::max()}, Long},
         {"one below the saved length", Long, Avant, A - 1, Long},
@@ -952,7 +952,7 @@ TEST_F(JournalTest, AJournalLeftBesideARemovedFileIsNotPlayedOverTheNewOne)
         bool AvecLiens;
         bool Panne; // the journal's removal fails at the first start
     };
-    std::vector<Cas> Tous = {
+    const Cas Tous[] = {
         {"with hard links", true, false},
         {"without hard links", false, false},
         {"with hard links, the journal's removal failing", true, true},
@@ -1184,7 +1184,7 @@ TEST_F(JournalTest, ASecondWriteBackOnOneOpeningStoppedAtAnyCallLeavesTheFirstOn
         AjouterRecord(TableUtilisateurs);
         return StatutTable == StatutTrouve;
     };
-    std::vector<Cas> Tous = {
+    const Cas Tous[] = {
         {"a request appended past the end, then a user deleted", Octets(Quatre(), Postes(), QByteArray(20, 'q')),
          Demande, Suppression},
         {"a request appended into a longer stale tail, then a user deleted",

@@ -45,7 +45,9 @@ protected:
         const QString Erreur = QString::fromUtf8(P->readAllStandardError());
         if (Erreurs != nullptr)
             *Erreurs = Erreur;
-        if (!Fini)
+        if (P->error() == QProcess::FailedToStart)
+            ADD_FAILURE() << Chemin.toStdString() << " cannot be started";
+        else if (!Fini)
             ADD_FAILURE() << Chemin.toStdString() << " still runs after 60 s\n" << Erreur.toStdString();
         else if (P->exitStatus() != QProcess::NormalExit)
             ADD_FAILURE() << Chemin.toStdString() << " crashed\n" << Erreur.toStdString();
