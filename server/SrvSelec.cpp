@@ -64,6 +64,15 @@ bool EstUnModificateur(int Touche)
     }
 }
 
+// The key itself rather than its name: with Shift down, X names the left Alt
+// key Meta, so that one key may go down as Meta and come up as Alt.
+quint64 IdentiteDeTouche(const QKeyEvent* Touche)
+{
+    if (Touche->nativeScanCode() != 0)
+        return quint64{1} << 32 | Touche->nativeScanCode();
+    return static_cast<quint32>(Touche->key());
+}
+
 } // namespace
 
 std::int32_t HauteurSelection(const EntreeTailleSelection& E)
@@ -316,7 +325,8 @@ std::int32_t TSrvFicheSelection::AfficherSelection(const TRect& Ancre, std::int3
     FActivee = false;
     FMinimisee = false;
     FModificateursEnfonces.clear();
-    // The keys of the whole window, whichever of its controls has the focus.
+    // The keys of the whole window, whichever of its controls has the focus,
+    // and the user's input anywhere in the program.
     qApp->installEventFilter(this);
     show();
     activateWindow();
@@ -433,18 +443,46 @@ std::int32_t TSrvFicheSelection::SrvListeSelectionSurParseur(TZokCustomList*, co
     return ParseurSelection ? ParseurSelection(Chaine) : -1;
 }
 
+void TSrvFicheSelection::NoterTouche(const QObject* Objet, const QKeyEvent* Touche)
+{
+    if (Touche->isAutoRepeat())
+        return;
+    if (!EstUnModificateur(Touche->key())) {
+        // The modifiers the event says were held: none, so those whose
+        // release went elsewhere are up.
+        if (Touche->modifiers() == Qt::NoModifier)
+            FModificateursEnfonces.clear();
+        return;
+    }
+    const auto* Controle = qobject_cast<const QWidget*>(Objet);
+    if (Objet != windowHandle() && (Controle == nullptr || Controle->window() != this))
+        return;
+    if (Touche->type() == QEvent::KeyPress)
+        FModificateursEnfonces.insert(IdentiteDeTouche(Touche));
+    else
+        FModificateursEnfonces.remove(IdentiteDeTouche(Touche));
+}
+
 bool TSrvFicheSelection::eventFilter(QObject* Objet, QEvent* Evenement)
 {
-    if (Evenement->type() == QEvent::KeyPress || Evenement->type() == QEvent::KeyRelease) {
-        const auto* Touche = static_cast<const QKeyEvent*>(Evenement);
-        const auto* Controle = qobject_cast<const QWidget*>(Objet);
-        const bool Ici = Objet == windowHandle() || (Controle != nullptr && Controle->window() == this);
-        if (Ici && !Touche->isAutoRepeat() && EstUnModificateur(Touche->key())) {
-            if (Evenement->type() == QEvent::KeyPress)
-                FModificateursEnfonces.insert(Touche->key());
-            else
-                FModificateursEnfonces.remove(Touche->key());
-        }
+    switch (Evenement->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        NoterTouche(Objet, static_cast<const QKeyEvent*>(Evenement));
+        break;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        // The user at the pointer, anywhere in the program: a minimise or a
+        // window manager's shortcut that the pick list came back from is
+        // over, and so is any modifier the event does not see held.
+        FMinimisee = false;
+        if (static_cast<const QInputEvent*>(Evenement)->modifiers() == Qt::NoModifier)
+            FModificateursEnfonces.clear();
+        break;
+    default:
+        break;
     }
     if (Objet == SrvListeSelection && Evenement->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(Evenement)->key() == Qt::Key_Escape

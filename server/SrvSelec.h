@@ -24,6 +24,7 @@
 #include <functional>
 
 class QEventLoop;
+class QKeyEvent;
 
 namespace orvane {
 
@@ -164,7 +165,8 @@ signals:
     // over after the activation. Not when the pick list had been minimised,
     // nor when the window manager had taken the keyboard for a shortcut of
     // its own: a modifier went down in the pick list, its release never came,
-    // and no modifier is down any more.
+    // and no modifier is down any more; either holds until the user's next
+    // use of the pointer.
     void Desactivee(bool ParUnePression);
 
 protected:
@@ -181,6 +183,7 @@ private:
     void Rattacher(QWidget* Proprietaire);
     void TerminerAttente();
     bool ParUnePression() const;
+    void NoterTouche(const QObject* Objet, const QKeyEvent* Touche);
 
     // The parent given at creation, which the window goes back to after each
     // use.
@@ -189,11 +192,12 @@ private:
     // This showing has had the activation.
     bool FActivee = false;
     QEventLoop* FBoucle = nullptr;
-    // Minimised since it last had the activation.
+    // Minimised since it last had the activation or the user last used the
+    // pointer.
     bool FMinimisee = false;
     // The modifier keys pressed in this window during this showing whose
-    // release has not come.
-    QSet<int> FModificateursEnfonces;
+    // release has not come, while no later input says they are up.
+    QSet<quint64> FModificateursEnfonces;
 };
 
 // The one pick list of the program, made by the program body after the

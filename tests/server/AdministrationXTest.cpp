@@ -157,19 +157,19 @@ protected:
         return Id;
     }
 
-    // The top-level windows shown without a name: the window manager's
-    // frames, and what it shows of its own, a menu or the list of the
-    // windows that Alt+Tab goes through.
-    QStringList FenetresSansNom()
+    // The children of the root window that show: under openbox, its frames
+    // around the program's windows and what it shows of its own, a menu or
+    // the list of the windows that Alt+Tab goes through.
+    QStringList FenetresDuHaut()
     {
         return Xdo({"search", "--onlyvisible", "--maxdepth", "1", "--name", ""})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    bool AttendreUneFenetreDeplus(const QStringList& Avant)
+    bool AttendreUneFenetreDePlus(const QStringList& Avant)
     {
         return Attendre(
             [&] {
-                const QStringList Apres = FenetresSansNom();
+                const QStringList Apres = FenetresDuHaut();
                 return std::any_of(Apres.begin(), Apres.end(), [&](const QString& Id) { return !Avant.contains(Id); });
             },
             15000);
@@ -680,20 +680,20 @@ TEST_F(AdministrationX, AClickWithoutAMoveActsOnceThePickListGaveUpWithoutAPress
         {"minimised", [&](unsigned long Selection) { Xdo({"windowminimize", std::to_string(Selection)}); }, 4},
         {"minimised from the window menu, by the keyboard",
          [&](unsigned long) {
-             const QStringList Avant = FenetresSansNom();
+             const QStringList Avant = FenetresDuHaut();
              Touche("alt+space");
-             ASSERT_TRUE(AttendreUneFenetreDeplus(Avant)) << "no window menu";
+             ASSERT_TRUE(AttendreUneFenetreDePlus(Avant)) << "no window menu";
              // "Ico_nify".
              Touche("n");
          },
          2},
         {"Alt+Tab",
          [&](unsigned long) {
-             const QStringList Avant = FenetresSansNom();
+             const QStringList Avant = FenetresDuHaut();
              Xdo({"keydown", "alt"});
              Touche("Tab");
              // Let go once openbox shows the windows it goes through.
-             EXPECT_TRUE(AttendreUneFenetreDeplus(Avant)) << "no list of the windows";
+             EXPECT_TRUE(AttendreUneFenetreDePlus(Avant)) << "no list of the windows";
              Xdo({"keyup", "alt"});
          },
          4},

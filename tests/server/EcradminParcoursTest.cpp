@@ -537,19 +537,60 @@ TEST_F(ParcoursTest, StatusesChosenInThePickList)
 
 TEST_F(ParcoursTest, APressOnTheListWhileThePickListIsOpenOnlyClosesIt)
 {
+    // A key as X reports it, with the modifiers held before it: with Shift
+    // down the left Alt key is Meta, so that one key may go down as Meta and
+    // come up as Alt, or the reverse; its code stays.
+    const auto ToucheX = [&](QEvent::Type Type, int Touche, quint32 Code, Qt::KeyboardModifiers Avant) {
+        QKeyEvent E(Type, Touche, Avant, Code, 0, 0);
+        QApplication::sendEvent(Selection->SrvListeSelection, &E);
+    };
+    constexpr quint32 CodeShift = 50, CodeAlt = 64;
+    const auto Bouger = [&] { Souris(QEvent::MouseMove, Centre(ColonneNom, LigneXYZ), Qt::NoButton); };
     // The press comes while the pick list waits, or just after the window
     // manager gave the activation to the administration, which made the pick
-    // list give up first; Ctrl may be held for it since before, pressed in
-    // the pick list.
-    enum class Quand { EnAttente, ActivationDAbord, ActivationDAbordCtrlTenu };
-    const std::pair<Quand, const char*> Tous[] = {
-        {Quand::EnAttente, "while the pick list waits"},
-        {Quand::ActivationDAbord, "after the activation"},
-        {Quand::ActivationDAbordCtrlTenu, "after the activation, Ctrl held"},
+    // list give up first, whatever came before in the pick list: Ctrl held
+    // for the press, Shift and Alt pressed and let go in either order, a
+    // minimise or a window manager's shortcut that the pick list came back
+    // from before the pointer moved to the list.
+    struct Cas {
+        const char* Nom;
+        bool EnAttente;
+        std::function<void()> Avant; // in the pick list, before the administration is activated
     };
-    for (const auto& [Q, Nom] : Tous) {
-        SCOPED_TRACE(Nom);
-        const bool ActivationDAbord = Q != Quand::EnAttente;
+    const Cas Tous[] = {
+        {"while the pick list waits", true, [] {}},
+        {"after the activation", false, [] {}},
+        {"after the activation, Ctrl held", false,
+         [&] { ToucheSysteme(Selection->SrvListeSelection, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier); }},
+        {"after the activation, Shift and Alt let go", false,
+         [&] {
+             const Qt::KeyboardModifiers Aucune, Shift = Qt::ShiftModifier, Alt = Qt::AltModifier;
+             ToucheX(QEvent::KeyPress, Qt::Key_Shift, CodeShift, Aucune);
+             ToucheX(QEvent::KeyPress, Qt::Key_Meta, CodeAlt, Shift);
+             ToucheX(QEvent::KeyRelease, Qt::Key_Shift, CodeShift, Shift | Alt);
+             ToucheX(QEvent::KeyRelease, Qt::Key_Alt, CodeAlt, Alt);
+             ToucheX(QEvent::KeyPress, Qt::Key_Alt, CodeAlt, Aucune);
+             ToucheX(QEvent::KeyPress, Qt::Key_Shift, CodeShift, Alt);
+             ToucheX(QEvent::KeyRelease, Qt::Key_Meta, CodeAlt, Shift | Alt);
+             ToucheX(QEvent::KeyRelease, Qt::Key_Shift, CodeShift, Shift);
+             // Nothing held any more: a key sent to a widget leaves the
+             // keyboard's state as its press gave it.
+             ToucheSysteme(Liste(), QEvent::KeyRelease, Qt::Key_Shift);
+         }},
+        {"after the activation, the pick list minimised and put back before", false,
+         [&] {
+             Selection->windowHandle()->setWindowStates(Qt::WindowMinimized);
+             ASSERT_TRUE(Attendre([&] { return Selection->isVisible() && Selection->windowState() == 0; }));
+             Bouger();
+         }},
+        {"after the activation, Alt+Space given up before", false,
+         [&] {
+             ToucheSysteme(Selection->SrvListeSelection, QEvent::KeyPress, Qt::Key_Alt);
+             Bouger();
+         }},
+    };
+    for (const Cas& C : Tous) {
+        SCOPED_TRACE(C.Nom);
         // The activation back on the administration, as a window manager
         // gives it when the pick list hides.
         Fiche->activateWindow();
@@ -559,16 +600,14 @@ TEST_F(ParcoursTest, APressOnTheListWhileThePickListIsOpenOnlyClosesIt)
         std::vector<Scenario::Etape> Etapes = {
             {"double click AB's status", [] { return true; }, [&] { DoubleCliquer(Centre(ColonneStatut, LigneAB)); }},
         };
-        if (ActivationDAbord) {
+        if (!C.EnAttente) {
             Etapes.push_back({"the administration activated",
                               [&] {
                                   return SelectionPour(LigneAB) &&
                                          QGuiApplication::focusWindow() == Selection->windowHandle();
                               },
                               [&] {
-                                  if (Q == Quand::ActivationDAbordCtrlTenu)
-                                      ToucheSysteme(Selection->SrvListeSelection, QEvent::KeyPress, Qt::Key_Control,
-                                                    Qt::ControlModifier);
+                                  C.Avant();
                                   Fiche->activateWindow();
                               }});
             Etapes.push_back({"a press on XYZ's row", [&] { return !Selection->EnAttente(); }, Presser});
@@ -584,8 +623,8 @@ TEST_F(ParcoursTest, APressOnTheListWhileThePickListIsOpenOnlyClosesIt)
                           }});
         Scenario S(std::move(Etapes));
         ASSERT_TRUE(Jouer(S));
-        if (Q == Quand::ActivationDAbordCtrlTenu)
-            ToucheSysteme(Liste(), QEvent::KeyRelease, Qt::Key_Control);
+        // Whatever the case held is let go.
+        ToucheSysteme(Liste(), QEvent::KeyRelease, Qt::Key_Control);
         EXPECT_TRUE(Messages.Textes.isEmpty()) << Messages.Textes.join('\n').toStdString();
         EXPECT_EQ(CodesDansLOrdre(), (std::vector<std::string>{"AB", "CD", "QRV", "XYZ"}));
         EXPECT_EQ(UtilisateurStockeDe("AB").Statut, StatutModification) << "the pick list gave up";

@@ -104,7 +104,11 @@ QProcessEnvironment EnvAffichage(const QString& Affichage)
 
 bool DemarrerOpenbox(ProcessusDeTest& Processus, const QString& Affichage)
 {
-    QProcess* Gestionnaire = Processus.Lancer(QStringLiteral("openbox"), {}, EnvAffichage(Affichage));
+    // Its menus in English whatever the machine's language, so that the
+    // keys that work them are known.
+    QProcessEnvironment Env = EnvAffichage(Affichage);
+    Env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    QProcess* Gestionnaire = Processus.Lancer(QStringLiteral("openbox"), {}, Env);
     if (!Gestionnaire->waitForStarted(10000)) {
         ADD_FAILURE() << "openbox cannot be started: it comes with scripts/install-deps";
         return false;
