@@ -5,10 +5,10 @@
 // in the login and in the cells; the window manager is asked to minimise the
 // administration and to maximise and minimise the pick list, as its title-bar
 // buttons would, and its window menu and Alt+Tab are worked from the keyboard.
-// Every click is placed from the windows' layouts, at a point
-// of the window's client area. The control file's bytes are read at the end;
-// a workstation process beside the server shows that the file stays locked
-// while the administration is open.
+// Every click is placed from the windows' layouts, at a point of the window's
+// client area. The control file's bytes are read at the end; a workstation
+// process beside the server shows that the file stays locked while the
+// administration is open.
 //
 // No step waits a fixed time: each waits until the screen shows that the
 // program has handled the step before (a window, or a cell editor open
@@ -315,6 +315,7 @@ protected:
         OuvrirAdministration(Principale, Admin);
     }
 
+    // The active window.
     unsigned long Active() { return Xdo({"getactivewindow"}).toULong(); }
 
     // A double click on AB's status: the pick list, once it shows active; 0
@@ -401,7 +402,7 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
     for (const char* Action : {"RESIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"})
         EXPECT_FALSE(Actions.contains(QString::fromLatin1(Action))) << Actions.join(' ').toStdString();
     EXPECT_EQ(EtatsPendant(Admin, [&] { Xdo({"windowminimize", std::to_string(Admin)}); }), "Iconic Normal");
-    ASSERT_TRUE(Attendre([&] { return Xdo({"getactivewindow"}).toULong() == Admin; }, 15000))
+    ASSERT_TRUE(Attendre([&] { return Active() == Admin; }, 15000))
         << "the administration did not come back to the front";
     Etape("minimised");
 
@@ -504,11 +505,11 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
         Aller(Admin, P.x() + Dx, P.y() + Dx / 4);
     Aller(Admin, A.width() + 60, P.y() + 120);
     Xdo({"mouseup", "1"});
-    ASSERT_TRUE(Attendre([&] { return Xdo({"getactivewindow"}).toULong() != Admin; }, 15000))
+    ASSERT_TRUE(Attendre([&] { return Active() != Admin; }, 15000))
         << "no question";
     Etape("question");
     Touche("Return");
-    ASSERT_TRUE(Attendre([&] { return Xdo({"getactivewindow"}).toULong() == Admin; }, 15000));
+    ASSERT_TRUE(Attendre([&] { return Active() == Admin; }, 15000));
     Etape("deleted");
 
     // A workstation asks for a connection: the file is locked, so it waits.
@@ -584,7 +585,7 @@ TEST_F(AdministrationX, AnAdministratorsVisitFromTheMenuToTheFile)
     EXPECT_EQ(Seconde->exitCode(), 0);
     EXPECT_TRUE(Attendre([&] { return Fenetre("^Serveur Orvane Version 2\\.2\\.5$") == Principale; }, 5000))
         << "the first copy's window stayed minimised";
-    EXPECT_TRUE(Attendre([&] { return Xdo({"getactivewindow"}).toULong() == Principale; }, 5000))
+    EXPECT_TRUE(Attendre([&] { return Active() == Principale; }, 5000))
         << "the first copy's window is not in front";
     Etape("second-copy");
     EXPECT_EQ(Serveur->state(), QProcess::Running);
